@@ -6,6 +6,7 @@
 #include "common/WorkerTiming.h"
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
+#include "mixer/FakePort.h"
 #include "mixer/GasBLimit.h"
 #include "mixer/MixerState.h"
 #include "mixer/MixerView.h"
@@ -35,9 +36,6 @@ namespace gasmixer {
 
 class TVogtlinPort;
 class ProgramRunner;
-
-// The entry of both port lists that runs an imaginary mixer.
-inline constexpr const char* FakePortName = "Fake port for testing";
 
 // What the mixer takes from outside, so that tests can stand in for the
 // clocks, the long waits, the schematic's draw and the worker's time.

@@ -1,0 +1,40 @@
+#include "mixer/SafeState.h"
+
+#include "instruments/VogtlinPort.h"
+#include "instruments/VogtlinRegisters.h"
+#include "mixer/FakePort.h"
+#include "mixer/RelayLine.h"
+
+namespace gasmixer {
+
+TSerialResponse WriteSetpoint(const std::string& mfcPort, std::uint32_t address, double flow)
+{
+    TVogtlinPort port;
+    port.Port = mfcPort;
+    ApplyMfcLineSettings(port);
+    return port.WriteF32(address, RegisterNumber(TVogtlinRegister::Setpoint), static_cast<float>(flow));
+}
+
+ConfirmedCommand SetpointCommand(const std::string& mfcPort, std::uint32_t address, double flow)
+{
+    return {SetpointText(address, flow), [mfcPort, address, flow] { return WriteSetpoint(mfcPort, address, flow); },
+            {}};
+}
+
+ConfirmedCommand ValvesCommand(RelayLine& relay, std::uint8_t mask)
+{
+    return {ValvesText(mask), [&relay, mask] { return relay.SendValves(mask); }, RelayReason};
+}
+
+std::vector<ConfirmedCommand> SafeStateCommands(RelayLine* relay, const std::string& mfcPort)
+{
+    std::vector<ConfirmedCommand> commands;
+    if (relay && !relay->Port().empty() && relay->Port() != FakePortName) commands.push_back(ValvesCommand(*relay, 0));
+    if (!mfcPort.empty() && mfcPort != FakePortName) {
+        commands.push_back(SetpointCommand(mfcPort, 1, 0.0));
+        commands.push_back(SetpointCommand(mfcPort, 2, 0.0));
+    }
+    return commands;
+}
+
+}  // namespace gasmixer
