@@ -3,6 +3,7 @@
 #include "common/ScopedFlag.h"
 #include "mixer/ProgramRunner.h"
 #include "mixer/MixturePlanInput.h"
+#include "mixer/SafeState.h"
 
 namespace gasmixer {
 
@@ -81,22 +82,34 @@ MixerSnapshot TMixer::Snapshot() const
 
 bool TMixer::BothPortsFake() const { return RelayBoard.Port() == FakePortName && MfcPort == FakePortName; }
 
-void TMixer::Close()
+CloseOutcome TMixer::Close()
 {
-    if (closed_) return;
-    closed_ = true;
+    if (closed_) return *closed_;
+    // No program step may press anything once the close has begun.
+    runner_->Stop("the mixer was closed.");
     StopThread();
-    CloseValvesAndSetpoints();
+    const CloseOutcome outcome = CloseValvesAndSetpoints();
     FinishSaves();
+    closed_ = outcome;
+    view_.Closed(outcome);
+    return outcome;
 }
 
-void TMixer::CloseValvesAndSetpoints()
+CloseOutcome TMixer::CloseValvesAndSetpoints()
 {
-    if (RelayBoardOK) SetValvePositions(0, 0, 0, 0, 0, 0);
-    if (MFCOK) {
-        SetMFCFlow(1, 0.0);
-        SetMFCFlow(2, 0.0);
+    const std::vector<ConfirmedCommand> commands =
+        SafeStateCommands(RelayBoardOK ? &RelayBoard : nullptr, MFCOK ? MfcPort : std::string());
+    CloseOutcome outcome;
+    outcome.Unconfirmed = SendUntilConfirmed(commands, {services_.monotonic, services_.sleep},
+                                             [this](const std::vector<std::string>& pending) {
+                                                 for (const std::string& what : pending)
+                                                     view_.DevFeedback(NotConfirmedLine(what));
+                                             });
+    if (RelayBoardOK) {
+        ValveState = {};
+        view_.ValvesDrawn({});
     }
+    return outcome;
 }
 
 // Every mode button first stops a running wetting worker, so that a worker

@@ -96,9 +96,11 @@ public:
     void ButtonBypassClick();
     void ButtonDilutionClick(const MixtureRequest& request);
     void ButtonAddToCounterClick();
-    // The shut-down: the worker stopped, valves closed and setpoints 0 as far
-    // as the equipment was validated; no tick runs after it.
-    void Close();
+    // The shut-down: the program ended, the worker stopped, valves closed and
+    // setpoints 0 as far as the equipment was validated, each sent again until
+    // confirmed or 10 s have passed; no tick runs after it. Told to the view
+    // too. A second call returns the first's outcome.
+    CloseOutcome Close();
 
     // ---- What the window's fields set
     void SetStoreInterval(int minutes) { StoreIntervalMinutes = minutes; }
@@ -232,7 +234,7 @@ private:
     void EndDeliveryWatch();
     void PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, double requiredFlow, double& extra,
                    float pulseSetpoint);
-    void CloseValvesAndSetpoints();
+    CloseOutcome CloseValvesAndSetpoints();
     bool MayOpen(const std::string& port);
     void TestRelayBoard();
     void ValidateMFC();
@@ -270,7 +272,7 @@ private:
     bool ticking_ = false;
     bool runningCommands_ = false;
     bool unknownMethodReported_ = false;  // since the last "Apply Mixture"
-    bool closed_ = false;
+    std::optional<CloseOutcome> closed_;  // once the shut-down is over
     bool waterReadOnce_ = false;  // the board has answered a water reading
 };
 

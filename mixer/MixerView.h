@@ -51,6 +51,13 @@ struct UnsavedRun {
     int Rows = 0;
 };
 
+// How the shut-down left the equipment: what could not be confirmed safe
+// within its time; empty when everything validated was.
+struct CloseOutcome {
+    std::vector<std::string> Unconfirmed;
+    bool Safe() const { return Unconfirmed.empty(); }
+};
+
 struct DeliveryAlarm {
     char Gas = 'A';
     bool Short = false;
@@ -100,6 +107,8 @@ public:
     virtual void AutosaveShown(const std::string&) {}
     virtual void DeliveryAlarmChanged(const DeliveryAlarm&) {}
     virtual void Saved(const std::string& /*path*/, bool /*ok*/) {}
+    // The shut-down is over: no tick runs after it.
+    virtual void Closed(const CloseOutcome&) {}
     virtual void UnsavedRunFound(const UnsavedRun&) {}
 
     // The program runner.
