@@ -22,7 +22,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 
+#include <chrono>
 #include <cmath>
 
 namespace gasmixer {
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int Memo4StartWidth = 533;
 constexpr double Memo4ScreenShare = 0.4;
+constexpr std::chrono::seconds ShutdownLimit{15};
 
 // The notice of the TG tab as it was written, line by line.
 constexpr const char* MemoTGDesignText =
@@ -100,6 +103,8 @@ TForm1::TForm1(FormServices services, QWidget* parent)
 
 TForm1::~TForm1()
 {
+    // A close that comes now finds no window to close.
+    shutdownOver_ = true;
     // The mixer's shut-down runs on its thread before the thread ends.
     if (mixerThread_) mixerThread_.reset();
     else mixer_->Close();
@@ -140,6 +145,7 @@ void TForm1::WireEvents()
     connect(RtNumericUpDn1, &TRtNumericUpDn::OnClick, this, &TForm1::RtNumericUpDn1Click);
     connect(RtIntegerEdit2, &TRtIntegerEdit::OnValueChanged, this, &TForm1::SendSettings);
     connect(RtDoubleEditCounter, &TRtDoubleEdit::OnValueChanged, this, &TForm1::SendSettings);
+    connect(RtIntegerEditLineLost, &TRtIntegerEdit::OnValueChanged, this, &TForm1::SendSettings);
     connect(EditAutosaveFilename, &QLineEdit::textChanged, this, &TForm1::SendSettings);
     GroupBoxAccuracy->OnChanged = [this](const TAccuracySettings& accuracy) { AccuracyChanged(accuracy); };
 }
@@ -150,7 +156,9 @@ void TForm1::SendSettings()
     const int storeInterval = RtIntegerEdit2->Value();
     const double counterHours = RtDoubleEditCounter->Value();
     std::string prefix = EditAutosaveFilename->text().toStdString();
-    Post([storeInterval, counterHours, prefix = std::move(prefix)](TMixer& mixer) {
+    const int lineLostStop = RtIntegerEditLineLost->Value();
+    Post([storeInterval, counterHours, lineLostStop, prefix = std::move(prefix)](TMixer& mixer) {
+        mixer.SetLineLostStop(lineLostStop);
         mixer.SetStoreInterval(storeInterval);
         mixer.SetCounterHours(counterHours);
         mixer.SetAutosavePrefix(prefix);
@@ -180,7 +188,10 @@ void TForm1::FormCreate()
     SendSettings();
     ButtonSetupFindPortsClick();
     RtNumericUpDn1Click(RtNumericUpDn1);
-    Post([](TMixer& mixer) { mixer.LookAfterJournals(); });
+    Post([](TMixer& mixer) {
+        mixer.LookAfterUnclosedEquipment();
+        mixer.LookAfterJournals();
+    });
 }
 
 void TForm1::FormResize()
@@ -196,7 +207,31 @@ void TForm1::FormClose()
     if (closed_) return;
     closed_ = true;
     RememberSetup();
+    StatusText("Closing the mixer");
     Post([](TMixer& mixer) { mixer.Close(); });
+    // The mixer's own waits end within about 12 s; the window never outstays 15.
+    QTimer::singleShot(ShutdownLimit, this, [this] {
+        if (shutdownOver_) return;
+        Closed({{"the shut-down did not end within 15 s"}});
+    });
+}
+
+void TForm1::Closed(const CloseOutcome& outcome)
+{
+    if (shutdownOver_) return;
+    shutdownOver_ = true;
+    TellUnsafe(outcome);
+    close();
+}
+
+void TForm1::StopBySignal(int signalNumber)
+{
+    services_.dialogs.CloseOpenBox();
+    if (closed_) {
+        DevFeedback("Signal " + std::to_string(signalNumber) + " during the shut-down: ignored");
+        return;
+    }
+    close();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -205,11 +240,12 @@ void TForm1::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
+// The window stays, its event loop running, until the mixer has shut down.
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // The window closes whatever the shut-down meets.
-    event->accept();
     FormClose();
+    if (shutdownOver_) event->accept();
+    else event->ignore();
 }
 
 }  // namespace gasmixer

@@ -108,6 +108,9 @@ public:
     // ---- The mixer
     // A command for the mixer's thread, run between its ticks.
     void Post(TMixer::Command command);
+    // A stop by signal: an open box closes unanswered and the window closes
+    // as by its close button; during the shut-down the signal is only noted.
+    void StopBySignal(int signalNumber);
     // The mixer itself. Only where it runs on the window thread (tests that
     // step its ticks by hand) may it be touched from here.
     TMixer& Mixer() { return *mixer_; }
@@ -136,6 +139,10 @@ public:
     void AutosaveShown(const std::string& text) override;
     void UnsavedRunFound(const UnsavedRun& run) override;
     void DeliveryAlarmChanged(const DeliveryAlarm& alarm) override;
+    void MixerAlarmChanged(const MixerAlarm& alarm) override;
+    void Closed(const CloseOutcome& outcome) override;
+    void UncleanEndFound(const OpenEquipment& equipment) override;
+    void MadeSafe(const CloseOutcome& outcome) override;
     void ProgramOperationPressed(int step, ProgramOperation operation) override;
     void ProgramStatusChanged(const ProgramRunStatus& status) override;
     void ProgramRefused(const std::vector<StepProblem>& problems) override;
@@ -173,6 +180,8 @@ public:
     QCheckBox* CheckBoxMFCOK = nullptr;
     QCheckBox* CheckBoxGasesSelected = nullptr;
     QLabel* Label4 = nullptr;
+    QLabel* LabelLineLost = nullptr;
+    TRtIntegerEdit* RtIntegerEditLineLost = nullptr;  // s; 0 never
     TAccuracyGroup* GroupBoxAccuracy = nullptr;  // remembered between runs
 
     // Operation
@@ -183,6 +192,7 @@ public:
     QGroupBox* GroupBox8 = nullptr;
     QLabel* Label9 = nullptr;
     QLabel* LabelStatus = nullptr;
+    QLabel* LabelMixerAlarm = nullptr;       // the equipment's alarms; hidden while none stands
     QLabel* LabelDeliveryWarning = nullptr;  // hidden while every gas is delivered
     QPushButton* ButtonStop = nullptr;
     QPushButton* ButtonFlush = nullptr;
@@ -275,7 +285,6 @@ private:
     void ChooseRememberedGases();
     void RememberSetup();
     // A command on the ports the lists show, as every exchange of the set-up uses them.
-    void PostOnTheListedPorts(TMixer::Command command);
     void ChooseGas(int address, TListBox* list, const char* fakeGas, bool fake);
     void SetGasBLimitRange(const TGasBLimitRange& range);
     void BalanceAndPreview();
@@ -294,6 +303,8 @@ private:
     // The operator's choice of a new file for the table; nothing when
     // cancelled or when the file exists.
     std::optional<std::string> ChooseNewTableFile(const std::string& proposedName);
+    // The box that says what of the mixer could not be confirmed safe.
+    void TellUnsafe(const CloseOutcome& outcome);
 
     FormServices services_;
     ErrorReporter errors_;
@@ -309,7 +320,8 @@ private:
     int askedH2OPpm_ = 0;           // the water the operator asked for, before the bubbler capped it
     bool busyCursor_ = false;       // a worker stop is awaited
     std::array<bool, 2> deliveryShort_{};  // gas A, gas B
-    bool closed_ = false;
+    bool closed_ = false;        // the shut-down has begun
+    bool shutdownOver_ = false;  // the mixer is closed: the window may go
     std::vector<TPortChoice> listedPorts_;  // as the port lists show them, before the fake port
     std::optional<TRememberedSetup> remembered_;
     // What "Validate remembered set-up" validates, while it waits for the

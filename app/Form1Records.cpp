@@ -80,6 +80,38 @@ void TForm1::DeliveryAlarmChanged(const DeliveryAlarm& alarm)
     runLog_.AddAlarm(alarm.Time, alarm.Line);
 }
 
+void TForm1::MixerAlarmChanged(const MixerAlarm& alarm)
+{
+    MixturePlot->AddMarker(alarm.Time, alarm.Line);
+    runLog_.AddAlarm(alarm.Time, alarm.Line);
+}
+
+void TForm1::UncleanEndFound(const OpenEquipment& equipment)
+{
+    const std::string question = "The run of " + equipment.Started +
+                                 " ended without closing the mixer. Its valves and flows may still be on. Close the "
+                                 "valves and set both flows to 0 on " +
+                                 equipment.RelayPort + " and " + equipment.MfcPort + " now?";
+    switch (services_.dialogs.Question(question, "Mixer not closed")) {
+    case OperatorDialogs::Answer::Yes:
+        Post([equipment](TMixer& mixer) { mixer.MakeEquipmentSafe(equipment); });
+        return;
+    case OperatorDialogs::Answer::No:
+        Post([equipment](TMixer& mixer) { mixer.ForgetUnclosedEquipment(equipment); });
+        return;
+    case OperatorDialogs::Answer::Unanswered: return;  // asked again at the next start
+    }
+}
+
+void TForm1::MadeSafe(const CloseOutcome& outcome) { TellUnsafe(outcome); }
+
+void TForm1::TellUnsafe(const CloseOutcome& outcome)
+{
+    if (outcome.Safe()) return;
+    services_.dialogs.Error("The mixer could not be confirmed safe: " + outcome.What() +
+                            ". Close the gas supplies by hand.");
+}
+
 void TForm1::AutosaveShown(const std::string& text) { Label17->setText(QString::fromStdString(text)); }
 
 void TForm1::Save(const std::string& Path)
@@ -112,9 +144,12 @@ void TForm1::UnsavedRunFound(const UnsavedRun& run)
 {
     const std::string question = "The run of " + run.Started + " ended without saving its table (" +
                                  std::to_string(run.Rows) + " rows). Save it now?";
-    if (!services_.dialogs.Question(question, "Unsaved run")) {
+    switch (services_.dialogs.Question(question, "Unsaved run")) {
+    case OperatorDialogs::Answer::Yes: break;
+    case OperatorDialogs::Answer::No:
         Post([journal = run.JournalPath](TMixer& mixer) { mixer.DeclineRun(journal); });
         return;
+    case OperatorDialogs::Answer::Unanswered: return;  // offered again at the next start
     }
     std::string name = run.Started;
     std::replace(name.begin(), name.end(), ':', '_');

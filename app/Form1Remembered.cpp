@@ -32,6 +32,7 @@ void TForm1::RestoreRememberedFields()
     askedH2OPpm_ = remembered_->H2OPpm;
     const ScopedFlag quiet(fieldsFromMixer_);
     RtIntegerEdit2->SetValue(remembered_->StoreInterval);
+    RtIntegerEditLineLost->SetValue(remembered_->LineLostStopS);
     if (!remembered_->AutosaveName.empty())
         EditAutosaveFilename->setText(QString::fromStdString(remembered_->AutosaveName));
 }
@@ -93,6 +94,7 @@ void TForm1::RememberSetup()
     setup.H2OPpm = RtIntegerEditH2Oppm->Value();
     if (ListBoxSetupGas2->ItemIndex() >= 0) setup.GasBLimit = RtNumericUpDn1->Value();
     setup.StoreInterval = RtIntegerEdit2->Value();
+    setup.LineLostStopS = RtIntegerEditLineLost->Value();
     setup.AutosaveName = EditAutosaveFilename->text().toStdString();
     if (setup == remembered_) return;
     if (WriteRememberedSetup(services_.settingsPath, setup)) remembered_ = setup;

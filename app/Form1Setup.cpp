@@ -56,19 +56,13 @@ void TForm1::ListBoxPortSolenoidClick()
 
 void TForm1::ListBoxPortMFCClick() { ButtonSetupValidateClick(); }
 
-void TForm1::PostOnTheListedPorts(TMixer::Command command)
-{
-    Post([relay = SelectedPort(ListBoxPortSolenoid), mfc = SelectedPort(ListBoxPortMFC),
-          command = std::move(command)](TMixer& mixer) {
-        mixer.ChoosePorts(relay, mfc);
-        command(mixer);
-    });
-}
-
-// The mixer validates what the lists show; the answers check the boxes.
+// The mixer validates what the lists show, and takes those ports for its
+// runs; a running mixer keeps its own. The answers check the boxes.
 void TForm1::ButtonSetupValidateClick()
 {
-    PostOnTheListedPorts([](TMixer& mixer) { mixer.Validate(); });
+    Post([relay = SelectedPort(ListBoxPortSolenoid), mfc = SelectedPort(ListBoxPortMFC)](TMixer& mixer) {
+        mixer.ValidatePorts(relay, mfc);
+    });
     if (BothPortsFake()) {
         ListBoxSetupGas1->SetItemIndex(0);  // "O2"
         ListBoxSetupGas1Click();
@@ -110,8 +104,8 @@ void TForm1::ChooseGas(int address, TListBox* list, const char* fakeGas, bool fa
         CheckContinue();
         return;
     }
-    PostOnTheListedPorts([address, gas = fake ? std::string(fakeGas) : list->SelectedText()](TMixer& mixer) {
-        mixer.ChooseGas(address, gas);
+    Post([address, fake, gas = fake ? std::string(fakeGas) : list->SelectedText()](TMixer& mixer) {
+        mixer.ChooseGas(address, gas, fake);
     });
     CheckContinue();
 }
@@ -163,7 +157,7 @@ void TForm1::PageControl1Changing(bool& AllowChange)
 void TForm1::PageControl1Change()
 {
     QWidget* page = PageControl1->ActivePage();
-    if (page == Setup && services_.dialogs.Question("Clear selected gases?", "Confirm action")) {
+    if (page == Setup && services_.dialogs.Question("Clear selected gases?", "Confirm action") == OperatorDialogs::Answer::Yes) {
         // Only the selection is cleared: the mixer runs on as it was.
         CheckBoxGasesSelected->setChecked(false);
         ListBoxSetupGas1->SetItemIndex(-1);

@@ -11,7 +11,14 @@
 
 namespace gasmixer {
 
-void TForm1::StateChanged(const MixerSnapshot& snapshot) { snapshot_ = snapshot; }
+void TForm1::StateChanged(const MixerSnapshot& snapshot)
+{
+    snapshot_ = snapshot;
+    QStringList alarms;
+    for (const std::string& line : snapshot_.Alarms) alarms << QString::fromStdString(line);
+    LabelMixerAlarm->setText(alarms.join(QLatin1Char('\n')));
+    LabelMixerAlarm->setVisible(!alarms.isEmpty());
+}
 
 // The box keeps its design caption until the first tick.
 void TForm1::Ticked()

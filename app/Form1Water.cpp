@@ -13,7 +13,7 @@ namespace gasmixer {
 void TForm1::RtIntegerEditH2OTempValueChanged()
 {
     const bool forEdit = readingWater_;
-    PostOnTheListedPorts([forEdit](TMixer& mixer) { mixer.ReadWaterTemperature(forEdit); });
+    Post([forEdit](TMixer& mixer) { mixer.ReadWaterTemperature(forEdit); });
 }
 
 void TForm1::WaterTemperatureRead(double pH2O, const std::string& label, bool forEdit)

@@ -53,6 +53,11 @@ void TForm1::BuildOperationTab()
     // Wrapped to the column as it is: a warning must not shift the groups beside it.
     LabelDeliveryWarning->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelDeliveryWarning->hide();
+    LabelMixerAlarm = new QLabel(GroupBox8);
+    LabelMixerAlarm->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    LabelMixerAlarm->setWordWrap(true);
+    LabelMixerAlarm->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LabelMixerAlarm->hide();
     ButtonStop = NewModeButton(
         "Stop",
         "Stops whatever the mixer is doing and closes all valves as quickly as possible. Note, "
@@ -75,12 +80,13 @@ void TForm1::BuildOperationTab()
     LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     status->addWidget(Label9, 0, 0, 1, 2);
     status->addWidget(LabelStatus, 1, 0, 1, 2);
-    status->addWidget(LabelDeliveryWarning, 2, 0, 1, 2);
-    status->addWidget(ButtonStop, 3, 0, 1, 2);
-    status->addWidget(ButtonFlush, 4, 0, 1, 2);
-    status->addWidget(ButtonBypass, 5, 0, 1, 2);
-    status->addWidget(ButtonDilution, 6, 0, 1, 2);
-    status->setRowStretch(7, 1);
+    status->addWidget(LabelMixerAlarm, 2, 0, 1, 2);
+    status->addWidget(LabelDeliveryWarning, 3, 0, 1, 2);
+    status->addWidget(ButtonStop, 4, 0, 1, 2);
+    status->addWidget(ButtonFlush, 5, 0, 1, 2);
+    status->addWidget(ButtonBypass, 6, 0, 1, 2);
+    status->addWidget(ButtonDilution, 7, 0, 1, 2);
+    status->setRowStretch(8, 1);
 
     GroupBox7 = new QGroupBox(QStringLiteral("Desired mixture"), content);
     GroupBox9 = new QGroupBox(QStringLiteral("Fractions ppm"), GroupBox7);

@@ -16,7 +16,7 @@ std::optional<std::string> AskPlotImagePath(OperatorDialogs& dialogs)
     // The dialog does not ask before overwriting.
     std::error_code error;
     if (std::filesystem::exists(*path, error) &&
-        !dialogs.Question(*path + " already exists. Replace it?", "Save plot as PNG"))
+        dialogs.Question(*path + " already exists. Replace it?", "Save plot as PNG") != OperatorDialogs::Answer::Yes)
         return std::nullopt;
     return path;
 }

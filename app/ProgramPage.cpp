@@ -225,7 +225,7 @@ void TProgramPage::ButtonProgramSaveClick()
     const auto path = dialogs_.SaveFile(ProgramFileDialog(folder_));
     if (!path) return;
     std::error_code ignored;
-    if (std::filesystem::exists(*path, ignored) && !dialogs_.Question("Replace " + *path + "?", "Confirm action"))
+    if (std::filesystem::exists(*path, ignored) && dialogs_.Question("Replace " + *path + "?", "Confirm action") != OperatorDialogs::Answer::Yes)
         return;
     SaveTo(*path);
 }

@@ -7,23 +7,48 @@
 namespace gasmixer {
 
 namespace {
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+constexpr int ClosedUnanswered = -1;
+
 }  // namespace
+
+int QtOperatorDialogs::Run(QDialog& box)
+{
+    open_ = &box;
+    const int result = box.exec();
+    open_ = nullptr;
+    return result;
+}
+
+void QtOperatorDialogs::CloseOpenBox()
+{
+    if (open_) open_->done(ClosedUnanswered);
+}
 
 void QtOperatorDialogs::Information(const std::string& text)
 {
-    QMessageBox::information(parent_, QApplication::applicationDisplayName(), Q(text));
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), Q(text), QMessageBox::Ok,
+                    parent_);
+    Run(box);
 }
 
-bool QtOperatorDialogs::Question(const std::string& text, const std::string& title)
+OperatorDialogs::Answer QtOperatorDialogs::Question(const std::string& text, const std::string& title)
 {
-    return QMessageBox::question(parent_, Q(title), Q(text), QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, Q(title), Q(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::No);
+    switch (Run(box)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Unanswered;
+    }
 }
 
 void QtOperatorDialogs::Error(const std::string& text)
 {
-    QMessageBox::critical(parent_, QApplication::applicationDisplayName(), Q(text));
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), Q(text), QMessageBox::Ok, parent_);
+    Run(box);
 }
 
 std::optional<std::string> QtOperatorDialogs::SaveFile(const SaveDialogSettings& settings)
@@ -36,7 +61,7 @@ std::optional<std::string> QtOperatorDialogs::SaveFile(const SaveDialogSettings&
     dialog.setDefaultSuffix(Q(settings.DefaultExt));
     dialog.setDirectory(Q(settings.InitialDir));
     dialog.selectFile(Q(settings.FileName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }
 
@@ -47,7 +72,7 @@ std::optional<std::string> QtOperatorDialogs::OpenFile(const SaveDialogSettings&
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(Q(settings.Filter));
     dialog.setDirectory(Q(settings.InitialDir));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }
 

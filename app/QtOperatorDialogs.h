@@ -14,13 +14,18 @@ public:
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     void Information(const std::string& text) override;
-    bool Question(const std::string& text, const std::string& title) override;
+    Answer Question(const std::string& text, const std::string& title) override;
     void Error(const std::string& text) override;
     std::optional<std::string> SaveFile(const SaveDialogSettings& settings) override;
     std::optional<std::string> OpenFile(const SaveDialogSettings& settings) override;
+    void CloseOpenBox() override;
 
 private:
+    // Runs a box modally, open to CloseOpenBox meanwhile; its result code.
+    int Run(QDialog& box);
+
     QPointer<QWidget> parent_;
+    QPointer<QDialog> open_;
 };
 
 }  // namespace gasmixer

@@ -65,6 +65,11 @@ public:
     {
         Deliver([&t = target_, a] { t.DeliveryAlarmChanged(a); });
     }
+    void MixerAlarmChanged(const MixerAlarm& a) override { Deliver([&t = target_, a] { t.MixerAlarmChanged(a); }); }
+    void StoppedForLostLine(const std::string& l) override { Deliver([&t = target_, l] { t.StoppedForLostLine(l); }); }
+    void UncleanEndFound(const OpenEquipment& e) override { Deliver([&t = target_, e] { t.UncleanEndFound(e); }); }
+    void MadeSafe(const CloseOutcome& o) override { Deliver([&t = target_, o] { t.MadeSafe(o); }); }
+    void Closed(const CloseOutcome& o) override { Deliver([&t = target_, o] { t.Closed(o); }); }
     void AutosaveShown(const std::string& s) override { Deliver([&t = target_, s] { t.AutosaveShown(s); }); }
     void Saved(const std::string& path, bool ok) override { Deliver([&t = target_, path, ok] { t.Saved(path, ok); }); }
     void UnsavedRunFound(const UnsavedRun& run) override { Deliver([&t = target_, run] { t.UnsavedRunFound(run); }); }

@@ -39,6 +39,7 @@ std::optional<TRememberedSetup> ReadRememberedSetup(const std::string& path)
     const double limit = settings.value("b_limit").toDouble(&ok);
     if (ok) setup.GasBLimit = limit;
     setup.StoreInterval = IntegerOf(settings, "store_interval", setup.StoreInterval);
+    setup.LineLostStopS = IntegerOf(settings, "line_lost_stop_s", setup.LineLostStopS);
     setup.AutosaveName = TextOf(settings, "autosave_name");
     return setup;
 }
@@ -56,6 +57,7 @@ bool WriteRememberedSetup(const std::string& path, const TRememberedSetup& setup
     if (setup.GasBLimit) settings.setValue("b_limit", *setup.GasBLimit);
     else settings.remove("b_limit");
     settings.setValue("store_interval", setup.StoreInterval);
+    settings.setValue("line_lost_stop_s", setup.LineLostStopS);
     settings.setValue("autosave_name", Text(setup.AutosaveName));
     settings.endGroup();
     settings.sync();

@@ -19,6 +19,7 @@ struct TRememberedSetup {
     int H2OPpm = 0;
     std::optional<double> GasBLimit;  // g/min
     int StoreInterval = 1;            // minutes
+    int LineLostStopS = 30;           // 0: a lost line never stops the run
     std::string AutosaveName;
 
     friend bool operator==(const TRememberedSetup&, const TRememberedSetup&) = default;

@@ -4,10 +4,12 @@
 #include "app/Fonts.h"
 #include "app/ListBox.h"
 #include "app/PageControl.h"
+#include "controls/RtIntegerEdit.h"
 #include "mixer/GasLists.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -99,6 +101,18 @@ void TForm1::BuildSetupTab()
                        static_cast<QWidget*>(CheckBoxGasesSelected), static_cast<QWidget*>(Label4)}) {
         box5->addWidget(w);
     }
+    // A lost line is an alarm at once; this long lost, the run stops.
+    auto* lineLost = new QHBoxLayout;
+    LabelLineLost = new QLabel(QStringLiteral("Stop after a line is lost for (s)"), GroupBox5);
+    RtIntegerEditLineLost = new TRtIntegerEdit(GroupBox5);
+    RtIntegerEditLineLost->SetMinValue(0);
+    RtIntegerEditLineLost->SetMaxValue(86400);
+    RtIntegerEditLineLost->SetValue(30);
+    RtIntegerEditLineLost->setToolTip(QStringLiteral("0 never stops the run for a lost line"));
+    lineLost->addWidget(LabelLineLost);
+    lineLost->addWidget(RtIntegerEditLineLost);
+    lineLost->addStretch();
+    box5->addLayout(lineLost);
     box5->addStretch();
 
     // Steps 1 and 2 side by side, 4 and 5 below them, the feedback of step 3

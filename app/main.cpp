@@ -21,16 +21,16 @@ int main(int argc, char** argv)
 
     const gasmixer::SystemClock clock;
     gasmixer::QtOperatorDialogs dialogs;
+    // Outlives the window, so no signal finds the default handlers back while
+    // the mixer still shuts down.
+    std::optional<gasmixer::SignalBridge> stopSignals;
     gasmixer::TForm1 Form1({.clock = clock, .listPorts = gasmixer::ListComPorts,
                              .dialogs = dialogs, .settingsPath = gasmixer::DefaultSettingsPath()});
     dialogs.SetParent(&Form1);
     application.SetErrorHandler([&Form1](const std::string& message) { Form1.ReportError(message); });
     // A stop by signal takes the window's own way out, so the mixer is left
-    // as safe as a click on the close button leaves it. A close that is
-    // refused is already under way and ends the program itself.
-    const gasmixer::SignalBridge stopSignals([&Form1](int) {
-        if (Form1.close()) QCoreApplication::quit();
-    });
+    // as safe as a click on the close button leaves it.
+    stopSignals.emplace([&Form1](int signalNumber) { Form1.StopBySignal(signalNumber); });
 
     // Without a window manager "maximized" is only a wish: fill the screen anyway.
     Form1.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());

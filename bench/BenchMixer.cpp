@@ -34,10 +34,10 @@ void ClickItem(TListBox& list, const std::string& text)
 
 void QuietDialogs::Information(const std::string& text) { std::fprintf(stderr, "information: %s\n", text.c_str()); }
 
-bool QuietDialogs::Question(const std::string& text, const std::string&)
+OperatorDialogs::Answer QuietDialogs::Question(const std::string& text, const std::string&)
 {
     std::fprintf(stderr, "question answered No: %s\n", text.c_str());
-    return false;
+    return Answer::No;
 }
 
 void QuietDialogs::Error(const std::string& text)

@@ -19,7 +19,7 @@ namespace gasmixer::bench {
 class QuietDialogs final : public OperatorDialogs {
 public:
     void Information(const std::string& text) override;
-    bool Question(const std::string& text, const std::string& title) override;
+    Answer Question(const std::string& text, const std::string& title) override;
     void Error(const std::string& text) override;
     std::optional<std::string> SaveFile(const SaveDialogSettings& settings) override;
 

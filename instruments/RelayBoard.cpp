@@ -34,7 +34,12 @@ TSerialResponse SendValveCommand(TSerialPort& port, std::uint8_t mask)
     ApplyRelayBoardSettings(port);
     port.Debug = true;
     const std::array<std::uint8_t, 3> frame{254, RelayValveCommand, mask};
-    return port.SendData(frame.data(), frame.size(), true);
+    TSerialResponse response = port.SendData(frame.data(), frame.size(), true);
+    // The board answers 85 once the relays are set; each exchange discards
+    // what waits on the line first, so a late reply never confirms this one.
+    if (response.Status.empty() && FirstReplyByte(response) != RelayLinkTestAnswer)
+        response.Status = response.ResponseLength == 0 ? RelayNoReply : RelayRefused;
+    return response;
 }
 
 TSerialResponse ReadAnalogInput(TSerialPort& port)

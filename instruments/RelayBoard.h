@@ -15,9 +15,12 @@
 namespace gasmixer {
 
 inline constexpr std::array<std::uint8_t, 2> RelayLinkTestFrame{254, 33};
-inline constexpr std::uint8_t RelayLinkTestAnswer = 85;
+inline constexpr std::uint8_t RelayLinkTestAnswer = 85;  // also a valve command's confirmation
 inline constexpr std::uint8_t RelayValveCommand = 40;  // 254 40 mask
 inline constexpr std::array<std::uint8_t, 2> RelayAnalogReadFrame{254, 158};
+// A valve command's Status when the board's reply does not confirm it.
+inline constexpr const char* RelayNoReply = "No reply from the relay board";
+inline constexpr const char* RelayRefused = "Relay board refused the command";
 
 // 115200 baud, two stop bits, no parity, 5 ms poll pause, 50 ms wait.
 void ApplyRelayBoardSettings(TSerialPort& port);
@@ -27,7 +30,8 @@ void ApplyRelayBoardSettings(TSerialPort& port);
 std::uint8_t ValveMask(int v1, int v2, int v3, int v4, int v5, int v6);
 
 // Both exchanges apply the relay-board settings themselves: the caller only
-// sets Port. The link test runs without a trace, the valve command with one.
+// sets Port. The link test runs without a trace, the valve command with one;
+// the valve command's Status is empty only when the board confirmed it.
 TSerialResponse RelayLinkTest(TSerialPort& port);
 TSerialResponse SendValveCommand(TSerialPort& port, std::uint8_t mask);
 

@@ -1,5 +1,8 @@
 #include "instruments/VogtlinDecode.h"
 
+#include "instruments/ModbusCrc.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 
@@ -8,6 +11,8 @@ namespace {
 
 constexpr const char* NoResult = "No result to read";
 constexpr const char* WrongLength = "Wrong amount of data waiting";
+constexpr const char* NoEcho = "Write not acknowledged";
+constexpr std::size_t WriteEchoLength = 8;  // address, function, register, count, CRC
 constexpr std::uint32_t FailedFloatBits = 0xFFC00000u;  // quiet NaN, sign set
 constexpr std::size_t DataStart = 3;                    // byte 4, counted from 1
 
@@ -76,6 +81,21 @@ TSerialResponse DecodeRead(TVogtlinValueType type, TSerialResponse r)
     }
     r.Status = r.ResponseLength == 0 ? NoResult : WrongLength;
     if (type == TVogtlinValueType::F32) r.AsFloat = std::bit_cast<float>(FailedFloatBits);
+    return r;
+}
+
+TSerialResponse DecodeWriteReply(std::span<const std::uint8_t> request, TSerialResponse r)
+{
+    const std::span<const std::uint8_t> reply(r.rArray.data(), std::min<std::size_t>(r.ResponseLength, r.rArray.size()));
+    const bool echoed = reply.size() == WriteEchoLength && request.size() >= 6 &&
+                        std::equal(reply.begin(), reply.begin() + 6, request.begin()) &&
+                        ModbusCrc16(reply.first(6)) == (reply[6] | (reply[7] << 8));
+    if (echoed)
+        r.Status.clear();
+    else if (r.ResponseLength > 0)
+        r.Status = NoEcho;
+    else if (r.Status.empty())
+        r.Status = NoResult;  // a line's own failure keeps its words
     return r;
 }
 

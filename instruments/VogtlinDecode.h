@@ -3,6 +3,8 @@
 #include "instruments/SerialResponse.h"
 #include "instruments/VogtlinFrames.h"
 
+#include <span>
+
 namespace gasmixer {
 
 // Turns the serial layer's outcome of a register read into the read's result:
@@ -11,6 +13,11 @@ namespace gasmixer {
 // Only the length is judged; address, function, byte count and CRC are not.
 // A failed F32 read yields the quiet NaN FFC00000.
 TSerialResponse DecodeRead(TVogtlinValueType type, TSerialResponse exchanged);
+
+// Turns the serial layer's outcome of a register write into the write's
+// result: confirmed (empty Status) only by the controller's echo of address,
+// function, register and count with a good CRC.
+TSerialResponse DecodeWriteReply(std::span<const std::uint8_t> request, TSerialResponse exchanged);
 
 // The characters a text register may contribute: blank % * , / 0-9 A-Z a-z _
 bool IsAcceptedTextByte(std::uint8_t byte);

@@ -1,7 +1,5 @@
 #include "instruments/VogtlinPort.h"
 
-#include "common/Pause.h"
-#include "instruments/InProcessLine.h"
 #include "instruments/VogtlinDecode.h"
 #include "instruments/VogtlinFrames.h"
 
@@ -10,8 +8,6 @@
 namespace gasmixer {
 namespace {
 
-constexpr std::uint32_t PauseAfterWriteMs = 10;
-
 TSerialResponse Read(TSerialPort& port, std::uint32_t deviceAddress, std::uint32_t memoryAddress,
                      TVogtlinValueType type)
 {
@@ -19,14 +15,9 @@ TSerialResponse Read(TSerialPort& port, std::uint32_t deviceAddress, std::uint32
     return DecodeRead(type, port.SendData(request.data(), request.size(), true));
 }
 
-// The controller's acknowledgement is not read; the pause gives it time to
-// act before the next frame. A line answered in this process acts at once.
 TSerialResponse Write(TSerialPort& port, const std::vector<std::uint8_t>& frame)
 {
-    TSerialResponse result = port.SendData(frame.data(), static_cast<std::uint32_t>(frame.size()),
-                                           false);
-    if (!FindInProcessLine(port.Port)) Pause(PauseAfterWriteMs);
-    return result;
+    return DecodeWriteReply(frame, port.SendData(frame.data(), static_cast<std::uint32_t>(frame.size()), true));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace gasmixer {
 
 // Register reads and writes of the mass flow controllers, one exchange each.
-// Writes do not wait for the controller's acknowledgement.
+// A write counts as done only when the controller echoes it.
 class TVogtlinPort : public TSerialPort {
 public:
     TSerialResponse ReadU8(std::uint32_t DeviceAddress, std::uint32_t MemoryAddress);

@@ -2,6 +2,7 @@
 
 #include "common/DateTime.h"
 #include "common/TextFormat.h"
+#include "instruments/RelayBoard.h"
 
 namespace gasmixer {
 
@@ -27,7 +28,8 @@ std::string SetpointText(std::uint32_t address, double flow)
 std::string RelayReason(const TSerialResponse& response)
 {
     if (response.Status.empty()) return {};
-    if (response.Status == ReplyTimeout) return " (relay board does not answer)";
+    if (response.Status == ReplyTimeout || response.Status == RelayNoReply) return " (relay board does not answer)";
+    if (response.Status == RelayRefused) return " (relay board refused the command)";
     return " (relay board: " + response.Status + ")";
 }
 
@@ -50,7 +52,8 @@ std::vector<std::string> SendUntilConfirmed(std::vector<ConfirmedCommand> comman
         commands = std::move(left);
         if (commands.empty()) return unconfirmed;
         if (pending) pending(unconfirmed);
-        if ((timing.clock.Elapsed() - started) * SecondsPerDay >= timing.limitS) return unconfirmed;
+        // A microsecond's grace: clocks summed in days round.
+        if ((timing.clock.Elapsed() - started) * SecondsPerDay >= timing.limitS - 1e-6) return unconfirmed;
         timing.sleep(timing.intervalMs);
     }
 }

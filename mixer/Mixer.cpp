@@ -1,5 +1,6 @@
 #include "mixer/Mixer.h"
 
+#include "common/DateTime.h"
 #include "common/ScopedFlag.h"
 #include "mixer/ProgramRunner.h"
 #include "mixer/MixturePlanInput.h"
@@ -10,7 +11,7 @@ namespace gasmixer {
 TMixer::TMixer(MixerServices services, MixerView& view)
     : services_(std::move(services)), view_(view), runner_(std::make_unique<ProgramRunner>(*this))
 {
-    StopDeadline = services_.clock.Now() + 1.0;
+    ArmAutomaticStop(24.0);
     CompoundH2O = FindCompound("H2O");
     ColumnInfo = DefaultColumnInfo();
     for (const RColInfo& column : ColumnInfo) {
@@ -19,7 +20,7 @@ TMixer::TMixer(MixerServices services, MixerView& view)
     }
 }
 
-TMixer::~TMixer() = default;
+TMixer::~TMixer() { WettingThread.reset(); }
 
 void TMixer::Post(Command command)
 {
@@ -77,6 +78,7 @@ MixerSnapshot TMixer::Snapshot() const
     s.GasB = GasB;
     s.PH2O = PH2O;
     s.UncappedWater = RelayBoard.Port() == FakePortName;
+    for (const auto& [key, line] : alarms_) s.Alarms.push_back(line);
     return s;
 }
 
@@ -89,6 +91,8 @@ CloseOutcome TMixer::Close()
     runner_->Stop("the mixer was closed.");
     StopThread();
     const CloseOutcome outcome = CloseValvesAndSetpoints();
+    // Only a close confirmed safe leaves no record for the next start to find.
+    if (outcome.Safe() && equipmentRecord_) equipmentRecord_->Remove();
     FinishSaves();
     closed_ = outcome;
     view_.Closed(outcome);
@@ -124,14 +128,31 @@ void TMixer::EnterMode(TMixerState mode, const char* status)
     view_.StatusText(status);
 }
 
-void TMixer::ButtonStopClick() { EnterMode(TMixerState::Standby, "Standby"); }
+// The valves close at once, not at the next tick.
+void TMixer::ButtonStopClick()
+{
+    EnterMode(TMixerState::Standby, "Standby");
+    HoldStandby();
+}
 
-void TMixer::ButtonFlushClick() { EnterMode(TMixerState::Flushing, "Flushing"); }
+void TMixer::ButtonFlushClick()
+{
+    EnterMode(TMixerState::Flushing, "Flushing");
+    flushPhase_ = FlushPhase::Start;
+}
 
 void TMixer::ButtonBypassClick() { EnterMode(TMixerState::Bypass, "Bypass"); }
 
 // From now, not added to the old deadline.
-void TMixer::ButtonAddToCounterClick() { StopDeadline = services_.clock.Now() + CounterHours / 24; }
+void TMixer::ButtonAddToCounterClick() { ArmAutomaticStop(CounterHours); }
+
+// The stop fires on the monotonic clock, which a time sync never moves; the
+// wall clock's deadline is what the caption shows.
+void TMixer::ArmAutomaticStop(double hours)
+{
+    StopDeadline = services_.clock.Now() + hours / 24;
+    stopDeadlineMonotonic_ = services_.monotonic.Elapsed() + hours / 24;
+}
 
 void TMixer::SetGasBLimit(double value, double minimum, double maximum)
 {
@@ -159,18 +180,21 @@ PlanInput TMixer::PlanInputFor(const MixtureRequest& request) const
 void TMixer::ButtonDilutionClick(const MixtureRequest& request)
 {
     StopThread();
-    Calculate(request);
+    const Adoption adoption = Calculate(request);
     view_.StatusText("Dilution");
     Mode = TMixerState::Dilution;
     SetpointBSent = false;
     MethodStarted = false;
-    StopDeadline = services_.clock.Now() + CounterHours / 24;
+    ArmAutomaticStop(CounterHours);
     ResetRetrieveTotalizers();
     WetTimeOccurred = 0;
     unknownMethodReported_ = false;
+    // The view plans again with the state this command left.
+    TellState();
+    view_.PlanAdopted(adoption.Report, adoption.GasAPpm, adoption.H2OPpm, adoption.Defined);
 }
 
-void TMixer::Calculate(const MixtureRequest& request)
+TMixer::Adoption TMixer::Calculate(const MixtureRequest& request)
 {
     if (request.GasBLimit) SetGasBLimit(*request.GasBLimit, GasBLimitMin, GasBLimitMax);
     PulseCount = 0;
@@ -181,8 +205,7 @@ void TMixer::Calculate(const MixtureRequest& request)
     MarkGridReset();
     if (GasA.empty() || GasB.empty()) {
         AdoptPlanText({});
-        view_.PlanAdopted({}, request.GasAPpm, request.H2OPpm, false);
-        return;
+        return {{}, request.GasAPpm, request.H2OPpm, false};
     }
     const PlanInput input = PlanInputFor(request);
     const PlanResult plan = PlanMixture(input);
@@ -197,7 +220,7 @@ void TMixer::Calculate(const MixtureRequest& request)
         WettingFraction = plan.WettingFraction;
         planGases_ = RecordGases{GasB, CompoundA.Name, CompoundB.Name};
     }
-    view_.PlanAdopted(plan.Report, input.GasAPpm, input.H2OPpm, plan.Defined);
+    return {plan.Report, input.GasAPpm, input.H2OPpm, plan.Defined};
 }
 
 }  // namespace gasmixer

@@ -12,14 +12,17 @@
 #include "mixer/MixerView.h"
 #include "mixer/RelayLine.h"
 #include "mixer/ThreadWetting.h"
+#include "mixer/ConfirmedCommand.h"
 #include "mixer/Totalizer.h"
 #include "mixing/MixturePlanner.h"
 #include "records/AtomicFileWriter.h"
 #include "records/BackgroundWriter.h"
 #include "records/ColumnInfo.h"
+#include "records/EquipmentRecord.h"
 #include "records/RecordGrid.h"
 #include "records/RecordJournal.h"
 #include "regulation/DeliveryWatch.h"
+#include "regulation/LineWatch.h"
 #include "regulation/MethodActions.h"
 #include "regulation/WettingDrawing.h"
 
@@ -27,6 +30,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -74,7 +78,8 @@ struct MixtureRequest {
 class TMixer {
 public:
     TMixer(MixerServices services, MixerView& view);
-    // Stops a running worker; the shut-down of the valves is Close's.
+    // Stops a running worker before the line it uses goes; the shut-down of
+    // the valves is Close's.
     ~TMixer();
     TMixer(const TMixer&) = delete;
     TMixer& operator=(const TMixer&) = delete;
@@ -106,17 +111,29 @@ public:
     void SetStoreInterval(int minutes) { StoreIntervalMinutes = minutes; }
     void SetCounterHours(double hours) { CounterHours = hours; }
     void SetAutosavePrefix(std::string prefix) { AutosavePrefix = std::move(prefix); }
+    // Seconds a line may be lost before the mixer goes to Standby; 0 never.
+    void SetLineLostStop(int seconds) { lineLostStopS_ = seconds; }
     void SetGasBLimit(double value, double minimum, double maximum);
     // A preview was shown: the table marks it, and saves carry its text.
     void PreviewShown(std::string planText);
 
     // ---- Set-up
-    void ChoosePorts(std::string relayPort, std::string mfcPort);
+    // The ports are the mixer's from its validation on: while it runs, or its
+    // worker does, they stay, and false says so.
+    bool ChoosePorts(std::string relayPort, std::string mfcPort);
+    // The operator's port click: those ports, validated.
+    void ValidatePorts(std::string relayPort, std::string mfcPort);
+    // A mode other than Standby runs, or the wetting worker does.
+    bool Running() const;
     // The relay board's link test and the controllers' identification, on
     // the chosen ports; on the fake ports, the imaginary mixer.
     void Validate();
-    // Switches controller `address` to the gas's table and reads its range.
+    // Switches controller `address` to the gas's table and reads its range;
+    // the imaginary mixer (gas A with the fake relay port, gas B with both
+    // fake) has its own gases whatever the list says.
     void ChooseGas(int address, const std::string& gas);
+    // The same, the imaginary mixer as the window's lists show it.
+    void ChooseGas(int address, const std::string& gas, bool imaginary);
     void ForgetGases();
     // The bubbler's water; the last reading stands when the board is silent.
     // forEdit: asked for by a change of the ppm fields.
@@ -140,6 +157,12 @@ public:
     void RecoverRun(const std::string& journalPath, const std::string& savePath);
     // The operator does not want it: not offered again.
     void DeclineRun(const std::string& journalPath);
+    // Tells the view of each earlier run that ended without closing its mixer.
+    void LookAfterUnclosedEquipment();
+    // Sends such a run's equipment the safe state; once confirmed, its record goes.
+    void MakeEquipmentSafe(const OpenEquipment& equipment);
+    // The operator does not want it: not offered again.
+    void ForgetUnclosedEquipment(const OpenEquipment& equipment);
 
     // ---- Devices, as the tick and the operations use them
     void SetValvePositions(int iV1O, int iV2O, int iV3O, int iV4O, int iV5O, int iV6O);
@@ -172,7 +195,7 @@ public:
     // ---- The state of a run
     TMixerState Mode = TMixerState::Unknown;
     TMixerState PreviousMode = TMixerState::Unknown;
-    TDateTime StopDeadline = 0.0;
+    TDateTime StopDeadline = 0.0;  // the wall clock's, as the caption shows it
     bool MethodStarted = false;
     std::array<std::uint8_t, 6> ValveState{};  // V1..V6, 1 = open
     TFlowInfo FlowInfoA;
@@ -223,9 +246,22 @@ public:
 
 private:
     void EnterMode(TMixerState mode, const char* status);
-    void Calculate(const MixtureRequest& request);
+    // The automatic stop, `hours` from now on both clocks.
+    void ArmAutomaticStop(double hours);
+    struct Adoption {
+        std::vector<std::string> Report;
+        int GasAPpm = 0;
+        int H2OPpm = 0;
+        bool Defined = false;
+    };
+    Adoption Calculate(const MixtureRequest& request);
     void MarkGridReset();
-    void FlushSequence();
+    // Valves closed and setpoints 0, as Standby holds them.
+    void HoldStandby();
+    // The flush, one phase at a time: each tick looks whether the phase's
+    // time is up, so a command in between acts at the next tick.
+    void FlushStep();
+    void EnterFlushPhase(const char* status, std::array<int, 6> valves, std::uint32_t lengthMs);
     void DilutionStep();
     // Each gas's delivery over the last minute against the running method's.
     void WatchDelivery(const TMethodActions& method);
@@ -248,8 +284,21 @@ private:
     void AdoptPlanText(std::string planText);
     void SaveTable(const std::string& path, TBackgroundWriter::Done done);
     void TellSaved(const std::string& path, bool ok);
-    // A flush pause: commands that came meanwhile run here; false once closed.
-    bool FlushCheckpoint();
+    // ---- Commands confirmed, lines watched
+    bool RelayWatched() const;
+    bool MfcWatched() const;
+    // Sends a command to one output ("valves", "MFC 1", "MFC 2"). One its
+    // reply does not confirm raises its alarm and, in a running mode, is sent
+    // again each tick for up to 10 s; a later command to the output replaces it.
+    void SendConfirmed(const std::string& output, ConfirmedCommand command);
+    void RetryUnconfirmed();
+    TSerialResponse NoteMfc(TSerialResponse response);
+    void WatchLines();
+    void RestartLineWatch();
+    // The validated equipment, kept in the state folder until a safe close.
+    void RecordEquipment();
+    void RaiseAlarm(const std::string& key, const std::string& line);
+    void EndAlarm(const std::string& key, const std::string& line);
 
     // The gases a row is computed with: those of the running plan, which a
     // change or a clear of the selection does not touch; before the first
@@ -273,6 +322,21 @@ private:
     bool runningCommands_ = false;
     bool unknownMethodReported_ = false;  // since the last "Apply Mixture"
     std::optional<CloseOutcome> closed_;  // once the shut-down is over
+    struct Unconfirmed {
+        ConfirmedCommand Command;
+        double FirstSent = 0.0;  // monotonic days
+    };
+    std::map<std::string, Unconfirmed> unconfirmed_;  // by output
+    std::map<std::string, std::string> alarms_;       // standing, by key: the line shown
+    TLineWatch mfcWatch_{"MFC line"};
+    TLineWatch relayWatch_{"Relay board"};
+    LineExchanges mfcExchanges_;
+    int lineLostStopS_ = 30;
+    enum class FlushPhase { Start, Bypass, Bubbler, Dry };
+    FlushPhase flushPhase_ = FlushPhase::Start;
+    double flushPhaseEnd_ = 0.0;        // monotonic days
+    double stopDeadlineMonotonic_ = 0.0;
+    std::unique_ptr<TEquipmentRecord> equipmentRecord_;
     bool waterReadOnce_ = false;  // the board has answered a water reading
 };
 

@@ -2,6 +2,7 @@
 
 #include "instruments/VogtlinPort.h"
 #include "instruments/VogtlinRegisters.h"
+#include "mixer/SafeState.h"
 #include "regulation/PulseRegulation.h"
 
 namespace gasmixer {
@@ -9,14 +10,12 @@ namespace gasmixer {
 namespace {
 
 constexpr std::uint32_t TotalizerRegister = RegisterNumber(TVogtlinRegister::Totalizer);
-constexpr std::uint32_t SetpointRegister = RegisterNumber(TVogtlinRegister::Setpoint);
 constexpr std::uint32_t PulseSettleMs = 50;
 
+std::string MfcOutput(std::uint32_t address) { return "MFC " + std::to_string(address); }
+
 // The register holds kilograms; NaN when the controller did not answer.
-double TotalizerGrams(TVogtlinPort& port, std::uint32_t address)
-{
-    return 1000.0 * static_cast<double>(port.ReadF32(address, TotalizerRegister).AsFloat);
-}
+double TotalizerGrams(const TSerialResponse& read) { return 1000.0 * static_cast<double>(read.AsFloat); }
 
 }  // namespace
 
@@ -35,15 +34,15 @@ TVogtlinPort TMixer::MfcLink() const
 void TMixer::ResetRetrieveTotalizers()
 {
     TVogtlinPort port = MfcLink();
-    port.WriteF32(1, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f);
+    NoteMfc(port.WriteF32(1, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f));
     services_.linePause(20);
-    port.WriteF32(2, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f);
+    NoteMfc(port.WriteF32(2, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f));
     services_.linePause(20);
-    TotalizerA.StartValue = TotalizerGrams(port, 1);
+    TotalizerA.StartValue = TotalizerGrams(NoteMfc(port.ReadF32(1, TotalizerRegister)));
     TotalizerA.StartTime = services_.monotonic.Elapsed();
     TotalizerA.Time = TotalizerA.StartTime;
     services_.linePause(20);
-    TotalizerB.StartValue = TotalizerGrams(port, 2);
+    TotalizerB.StartValue = TotalizerGrams(NoteMfc(port.ReadF32(2, TotalizerRegister)));
     TotalizerB.StartTime = services_.monotonic.Elapsed();
     TotalizerB.Time = TotalizerB.StartTime;
     DeliveryWatchA.Restart();
@@ -53,31 +52,28 @@ void TMixer::ResetRetrieveTotalizers()
 void TMixer::ReadTotalizers()
 {
     TVogtlinPort port = MfcLink();
-    TotalizerA.Value = TotalizerGrams(port, 1);
+    TotalizerA.Value = TotalizerGrams(NoteMfc(port.ReadF32(1, TotalizerRegister)));
     TotalizerA.Time = services_.monotonic.Elapsed();
     services_.linePause(50);
-    TotalizerB.Value = TotalizerGrams(port, 2);
+    TotalizerB.Value = TotalizerGrams(NoteMfc(port.ReadF32(2, TotalizerRegister)));
     TotalizerB.Time = services_.monotonic.Elapsed();
     services_.linePause(50);
 }
 
-// One setpoint per plan: a lost write is not repeated until the next plan.
+// One setpoint per plan; one its controller does not confirm is sent again
+// for 10 s, with its alarm.
 void TMixer::ConstantFlowA()
 {
     if (SetpointASent) return;
-    TVogtlinPort port = MfcLink();
-    port.WriteF32(1, SetpointRegister, static_cast<float>(RequiredFlowA));
+    SetMFCFlow(1, RequiredFlowA);
     SetpointASent = true;
-    services_.linePause(20);
 }
 
 void TMixer::ConstantFlowB()
 {
     if (SetpointBSent) return;
-    TVogtlinPort port = MfcLink();
-    port.WriteF32(2, SetpointRegister, static_cast<float>(RequiredFlowB));
+    SetMFCFlow(2, RequiredFlowB);
     SetpointBSent = true;
-    services_.linePause(20);
 }
 
 void TMixer::AinBPulse() { PulseStep('A', 1, TotalizerA, RequiredFlowA, PulseExtraA, PulseSetpointA); }
@@ -90,7 +86,7 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
     TPulseStep step;
     {
         TVogtlinPort port = MfcLink();
-        totalizer.Value = TotalizerGrams(port, address);
+        totalizer.Value = TotalizerGrams(NoteMfc(port.ReadF32(address, TotalizerRegister)));
         totalizer.Time = services_.monotonic.Elapsed();
         services_.linePause(PulseSettleMs);
         step = DecidePulse(
@@ -100,10 +96,10 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
             extra = step.Extra;
             PulseCount = step.PulseCount;
             if (step.PulseMs) {
-                port.WriteF32(address, SetpointRegister, pulseSetpoint);
+                SendConfirmed(MfcOutput(address), SetpointCommand(MfcPort, address, pulseSetpoint));
                 services_.sleep(*step.PulseMs);
             }
-            port.WriteF32(address, SetpointRegister, 0.0f);
+            SendConfirmed(MfcOutput(address), SetpointCommand(MfcPort, address, 0.0));
             services_.linePause(PulseSettleMs);
         }
     }
@@ -112,8 +108,7 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
 
 void TMixer::SetMFCFlow(std::uint32_t Address, double Flow)
 {
-    TVogtlinPort port = MfcLink();
-    port.WriteF32(Address, SetpointRegister, static_cast<float>(Flow));
+    SendConfirmed(MfcOutput(Address), SetpointCommand(MfcPort, Address, Flow));
     services_.linePause(20);
 }
 

@@ -1,5 +1,6 @@
 #include "mixer/Mixer.h"
 
+#include "mixer/SafeState.h"
 #include "records/JournalFolder.h"
 
 #include <algorithm>
@@ -30,6 +31,31 @@ void TMixer::LookAfterJournals()
         if (journal.InUse || !journal.Unsaved || gone) continue;
         view_.UnsavedRunFound({journal.Path, JournalRunStart(journal.Name), journal.Rows});
     }
+}
+
+void TMixer::LookAfterUnclosedEquipment()
+{
+    if (services_.journalFolder.empty()) return;
+    for (const OpenEquipment& equipment : UnclosedEquipment(services_.journalFolder)) view_.UncleanEndFound(equipment);
+}
+
+void TMixer::MakeEquipmentSafe(const OpenEquipment& equipment)
+{
+    CloseOutcome outcome;
+    outcome.Unconfirmed = MakeSafe(equipment.RelayPort, equipment.MfcPort, {services_.monotonic, services_.sleep},
+                                   [this](const std::vector<std::string>& pending) {
+                                       for (const std::string& what : pending) view_.DevFeedback(NotConfirmedLine(what));
+                                   });
+    if (outcome.Safe()) ForgetUnclosedEquipment(equipment);
+    view_.DevFeedback(outcome.Safe() ? "The mixer of the run of " + equipment.Started + " is safe: valves closed, setpoints 0"
+                                     : "The mixer of the run of " + equipment.Started + " could not be confirmed safe");
+    view_.MadeSafe(outcome);
+}
+
+void TMixer::ForgetUnclosedEquipment(const OpenEquipment& equipment)
+{
+    std::error_code error;
+    std::filesystem::remove(equipment.Path, error);
 }
 
 void TMixer::RecoverRun(const std::string& journalPath, const std::string& savePath)

@@ -7,6 +7,9 @@
 #include "instruments/VogtlinPort.h"
 #include "instruments/VogtlinRegisters.h"
 #include "mixer/GasLists.h"
+#include "mixer/SafeState.h"
+
+#include <unistd.h>
 
 #include <cmath>
 
@@ -24,10 +27,46 @@ std::string TemperatureText(double celsius) { return "@ " + FormatFloat("0.0", c
 
 }  // namespace
 
-void TMixer::ChoosePorts(std::string relayPort, std::string mfcPort)
+bool TMixer::Running() const
 {
+    return (Mode != TMixerState::Standby && Mode != TMixerState::Unknown) || WettingThread != nullptr;
+}
+
+bool TMixer::ChoosePorts(std::string relayPort, std::string mfcPort)
+{
+    if (Running()) {
+        view_.SetupFeedback("Stop the mixer before changing ports");
+        return false;
+    }
     RelayBoard.SetPort(std::move(relayPort));
     MfcPort = std::move(mfcPort);
+    RestartLineWatch();
+    return true;
+}
+
+void TMixer::ValidatePorts(std::string relayPort, std::string mfcPort)
+{
+    if (ChoosePorts(std::move(relayPort), std::move(mfcPort))) Validate();
+}
+
+void TMixer::RecordEquipment()
+{
+    if (services_.journalFolder.empty()) return;
+    const std::string relay = RelayWatched() ? RelayBoard.Port() : std::string();
+    const std::string mfc = MfcWatched() ? MfcPort : std::string();
+    if (relay.empty() && mfc.empty()) {
+        if (equipmentRecord_) equipmentRecord_->Remove();
+        equipmentRecord_.reset();
+        return;
+    }
+    if (!equipmentRecord_) {
+        const TDateTime now = services_.clock.Now();
+        equipmentRecord_ = std::make_unique<TEquipmentRecord>(
+            services_.journalFolder, EquipmentRecordName(FormatDateTime("yyyy-mm-dd hh_nn_ss", now), ::getpid()),
+            FormatDateTime("yyyy-mm-dd hh:nn", now));
+    }
+    if (!equipmentRecord_->Write(relay, mfc))
+        view_.DevFeedback("The record of the equipment in use could not be written to " + services_.journalFolder);
 }
 
 void TMixer::Validate()
@@ -38,6 +77,7 @@ void TMixer::Validate()
         MFCOK = true;
         view_.RelayBoardChecked(true);
         view_.MfcChecked(true);
+        RecordEquipment();
         return;
     }
     if (!RelayBoard.Port().empty()) {
@@ -56,6 +96,7 @@ void TMixer::Validate()
             view_.MfcChecked(false);
         }
     }
+    RecordEquipment();
 }
 
 // A port this user may not open is said to be so, rather than passing for
@@ -97,9 +138,14 @@ void TMixer::ValidateMFC()
 
 void TMixer::ChooseGas(int address, const std::string& gas)
 {
+    ChooseGas(address, gas, RelayBoard.Port() == FakePortName && (address == 1 || BothPortsFake()));
+}
+
+void TMixer::ChooseGas(int address, const std::string& gas, bool imaginary)
+{
     const bool gasA = address == 1;
     std::optional<TGasBLimitRange> range;
-    if (RelayBoard.Port() == FakePortName && (gasA || BothPortsFake())) {
+    if (imaginary) {
         // The imaginary mixer has O2 and N2 whatever the list says.
         if (gasA) {
             FlowInfoA = FakeFlowInfoA();
@@ -205,7 +251,7 @@ void TMixer::ReadWaterTemperature(bool forEdit)
 
 void TMixer::SetValvePositions(int iV1O, int iV2O, int iV3O, int iV4O, int iV5O, int iV6O)
 {
-    RelayBoard.SendValves(ValveMask(iV1O, iV2O, iV3O, iV4O, iV5O, iV6O));
+    SendConfirmed("valves", ValvesCommand(RelayBoard, ValveMask(iV1O, iV2O, iV3O, iV4O, iV5O, iV6O)));
     // The picture shows what was commanded, whether or not the board answered.
     const std::array<int, 6> states{iV1O, iV2O, iV3O, iV4O, iV5O, iV6O};
     std::array<bool, 6> drawn{};

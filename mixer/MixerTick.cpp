@@ -1,5 +1,6 @@
 #include "mixer/Mixer.h"
 
+#include "common/DateTime.h"
 #include "common/ScopedFlag.h"
 #include "regulation/MethodActions.h"
 #include "regulation/TickCadence.h"
@@ -40,9 +41,11 @@ void TMixer::Timer1Timer()
     try {
         TakeWorkerResults();
         saver_.Collect();
-        if (services_.clock.Now() > StopDeadline) {
+        WatchLines();
+        RetryUnconfirmed();
+        if (services_.monotonic.Elapsed() > stopDeadlineMonotonic_) {
             ButtonStopClick();
-            StopDeadline = services_.clock.Now() + CounterHours / 24;
+            ArmAutomaticStop(CounterHours);
         }
 
         const double now = services_.monotonic.Elapsed();
@@ -60,13 +63,10 @@ void TMixer::Timer1Timer()
         case TMixerState::Unknown:
             break;
         case TMixerState::Standby:
-            StopThread();
-            SetValvePositions(0, 0, 0, 0, 0, 0);
-            SetMFCFlow(1, 0.0);
-            SetMFCFlow(2, 0.0);
+            HoldStandby();
             break;
         case TMixerState::Flushing:
-            FlushSequence();
+            FlushStep();
             break;
         case TMixerState::Dilution:
             DilutionStep();
@@ -84,40 +84,49 @@ void TMixer::Timer1Timer()
     }
 }
 
-bool TMixer::FlushCheckpoint()
+void TMixer::HoldStandby()
 {
-    TellState();
-    const bool wasTicking = ticking_;
-    ticking_ = false;
-    RunPending();
-    ticking_ = wasTicking;
-    return !closed_;
+    StopThread();
+    SetValvePositions(0, 0, 0, 0, 0, 0);
+    SetMFCFlow(1, 0.0);
+    SetMFCFlow(2, 0.0);
+}
+
+void TMixer::EnterFlushPhase(const char* status, std::array<int, 6> valves, std::uint32_t lengthMs)
+{
+    view_.StatusText(status);
+    SetValvePositions(valves[0], valves[1], valves[2], valves[3], valves[4], valves[5]);
+    flushPhaseEnd_ = services_.monotonic.Elapsed() + lengthMs / 1000.0 / SecondsPerDay;
 }
 
 // About nine seconds of gas B through the bypass, the bubbler and the
-// chambers, then Standby. A command that comes meanwhile runs at the pause
-// after the next valve change: before the last wait its mode is overridden
-// by Standby, after it the mode stands and the next tick applies it. A close
-// met there has shut everything: the sequence ends at once, so no valve
-// opens after it.
-void TMixer::FlushSequence()
+// chambers, then Standby. Each phase ends at a deadline a later tick finds
+// passed, so a Stop, a close or another mode acts at the next tick and no
+// valve of the flush opens after it.
+void TMixer::FlushStep()
 {
-    const auto step = [this](const char* status, std::array<int, 6> valves, std::uint32_t waitMs) {
-        view_.StatusText(status);
-        SetValvePositions(valves[0], valves[1], valves[2], valves[3], valves[4], valves[5]);
-        if (!FlushCheckpoint()) return false;
-        services_.sleep(waitMs);
-        return true;
-    };
-    SetMFCFlow(2, MaxFlowB);
-    if (!step("Flush bypass line with gas B (2 sec)", {0, 0, 1, 0, 0, 0}, FlushBypassMs)) return;
-    if (!step("Flush bubbler and chambers (5 sec)", {1, 1, 0, 0, 0, 1}, FlushBubblerMs)) return;
-    if (!step("Flush chambers with dry (2 sec)", {0, 0, 0, 1, 0, 1}, FlushDryMs)) return;
-    SetMFCFlow(2, 0.0);
-    Mode = TMixerState::Standby;
-    view_.StatusText("Standby");
-    if (!FlushCheckpoint()) return;
-    SetValvePositions(0, 0, 0, 0, 0, 0);
+    if (flushPhase_ != FlushPhase::Start && services_.monotonic.Elapsed() < flushPhaseEnd_) return;
+    switch (flushPhase_) {
+    case FlushPhase::Start:
+        SetMFCFlow(2, MaxFlowB);
+        EnterFlushPhase("Flush bypass line with gas B (2 sec)", {0, 0, 1, 0, 0, 0}, FlushBypassMs);
+        flushPhase_ = FlushPhase::Bypass;
+        break;
+    case FlushPhase::Bypass:
+        EnterFlushPhase("Flush bubbler and chambers (5 sec)", {1, 1, 0, 0, 0, 1}, FlushBubblerMs);
+        flushPhase_ = FlushPhase::Bubbler;
+        break;
+    case FlushPhase::Bubbler:
+        EnterFlushPhase("Flush chambers with dry (2 sec)", {0, 0, 0, 1, 0, 1}, FlushDryMs);
+        flushPhase_ = FlushPhase::Dry;
+        break;
+    case FlushPhase::Dry:
+        SetMFCFlow(2, 0.0);
+        Mode = TMixerState::Standby;
+        view_.StatusText("Standby");
+        SetValvePositions(0, 0, 0, 0, 0, 0);
+        break;
+    }
 }
 
 void TMixer::DilutionStep()

@@ -7,6 +7,7 @@
 #include "mixer/MixerState.h"
 #include "program/ProgramPlanCheck.h"
 #include "program/ProgramSequencer.h"
+#include "records/EquipmentRecord.h"
 #include "records/RecordRow.h"
 
 #include <array>
@@ -29,6 +30,9 @@ struct MixerSnapshot {
     std::string GasB;
     double PH2O = 0.0;  // atm, at the bubbler's last reading
     bool UncappedWater = false;  // the relay board is the fake port: no bubbler caps the water
+    // The equipment's alarms standing now: commands not confirmed, lines not
+    // answering. Shown in red under the mixer's status.
+    std::vector<std::string> Alarms;
 };
 
 // Where the program runner stands, for the Program tab.
@@ -51,11 +55,26 @@ struct UnsavedRun {
     int Rows = 0;
 };
 
+// An alarm of the equipment rose or ended: a command its reply did not
+// confirm, a line that does not answer.
+struct MixerAlarm {
+    std::string Line;  // "Not confirmed: valves closed (relay board does not answer)", "MFC line answers again"
+    bool Standing = false;
+    TDateTime Time = 0.0;  // the wall clock's
+};
+
 // How the shut-down left the equipment: what could not be confirmed safe
 // within its time; empty when everything validated was.
 struct CloseOutcome {
     std::vector<std::string> Unconfirmed;
     bool Safe() const { return Unconfirmed.empty(); }
+    // "valves closed (relay board does not answer), MFC 1 setpoint 0"
+    std::string What() const
+    {
+        std::string what;
+        for (const std::string& item : Unconfirmed) what += (what.empty() ? "" : ", ") + item;
+        return what;
+    }
 };
 
 struct DeliveryAlarm {
@@ -107,9 +126,17 @@ public:
     virtual void AutosaveShown(const std::string&) {}
     virtual void DeliveryAlarmChanged(const DeliveryAlarm&) {}
     virtual void Saved(const std::string& /*path*/, bool /*ok*/) {}
+    virtual void MixerAlarmChanged(const MixerAlarm&) {}
+    // A line was lost for too long: the mixer went to Standby. "Stopped: MFC
+    // line not answering for 30 s"
+    virtual void StoppedForLostLine(const std::string& /*line*/) {}
     // The shut-down is over: no tick runs after it.
     virtual void Closed(const CloseOutcome&) {}
     virtual void UnsavedRunFound(const UnsavedRun&) {}
+    // An earlier run ended without closing its mixer.
+    virtual void UncleanEndFound(const OpenEquipment&) {}
+    // The safe state sent for such a run, and what of it stays unconfirmed.
+    virtual void MadeSafe(const CloseOutcome&) {}
 
     // The program runner.
     // A step, a pass of it, or a stair of a ramp begins.

@@ -27,8 +27,9 @@ void TMixer::TakeWorkerResults()
     for (const std::string& line : results.Trace) view_.DevFeedback(line);
 }
 
-// Waits for the rest of the worker's cycle and one more: the valves stay in
-// its last pattern, and the caller sets them for its new mode.
+// Waits for the worker to end, which it does as soon as its exchange in hand
+// is over: the valves stay in its last pattern, and the caller sets them for
+// its new mode.
 void TMixer::StopThread()
 {
     if (!WettingThread) return;

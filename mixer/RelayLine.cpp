@@ -22,7 +22,7 @@ TSerialResponse RelayLine::SendValves(std::uint8_t mask)
     const std::lock_guard lock(mutex_);
     TSerialPort port;
     port.Port = port_;
-    return SendValveCommand(port, mask);
+    return Counted(SendValveCommand(port, mask));
 }
 
 TSerialResponse RelayLine::ReadAnalog()
@@ -30,7 +30,7 @@ TSerialResponse RelayLine::ReadAnalog()
     const std::lock_guard lock(mutex_);
     TSerialPort port;
     port.Port = port_;
-    return ReadAnalogInput(port);
+    return Counted(ReadAnalogInput(port));
 }
 
 TSerialResponse RelayLine::LinkTest(std::string& trace)
@@ -38,8 +38,21 @@ TSerialResponse RelayLine::LinkTest(std::string& trace)
     const std::lock_guard lock(mutex_);
     TSerialPort port;
     port.Port = port_;
-    TSerialResponse response = RelayLinkTest(port);
+    TSerialResponse response = Counted(RelayLinkTest(port));
     trace = port.DebugMSG;
+    return response;
+}
+
+LineExchanges RelayLine::Exchanges() const
+{
+    const std::lock_guard lock(mutex_);
+    return exchanges_;
+}
+
+// Under the lock of the exchange.
+TSerialResponse RelayLine::Counted(TSerialResponse response)
+{
+    ++(LineAnswered(response) ? exchanges_.Answered : exchanges_.Unanswered);
     return response;
 }
 

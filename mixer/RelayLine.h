@@ -1,6 +1,7 @@
 #pragma once
 
 #include "instruments/SerialResponse.h"
+#include "regulation/LineWatch.h"
 
 #include <cstdint>
 #include <mutex>
@@ -21,9 +22,15 @@ public:
     // The link test with the port's own trace, as the setup feedback shows it.
     TSerialResponse LinkTest(std::string& trace);
 
+    // Every exchange so far, whoever made it.
+    LineExchanges Exchanges() const;
+
 private:
+    TSerialResponse Counted(TSerialResponse response);
+
     mutable std::mutex mutex_;
     std::string port_;
+    LineExchanges exchanges_;
 };
 
 }  // namespace gasmixer

@@ -37,4 +37,12 @@ std::vector<ConfirmedCommand> SafeStateCommands(RelayLine* relay, const std::str
     return commands;
 }
 
+std::vector<std::string> MakeSafe(const std::string& relayPort, const std::string& mfcPort, const RetryTiming& timing,
+                                  const std::function<void(const std::vector<std::string>&)>& pending)
+{
+    RelayLine relay;
+    relay.SetPort(relayPort);
+    return SendUntilConfirmed(SafeStateCommands(&relay, mfcPort), timing, pending);
+}
+
 }  // namespace gasmixer

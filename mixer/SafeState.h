@@ -19,4 +19,9 @@ ConfirmedCommand ValvesCommand(RelayLine& relay, std::uint8_t mask);
 // line or an empty MFC port is left alone, and so is the imaginary mixer's.
 std::vector<ConfirmedCommand> SafeStateCommands(RelayLine* relay, const std::string& mfcPort);
 
+// The safe state on ports no mixer holds now, as after a run that ended
+// without closing its mixer: sent until confirmed. What stays unconfirmed.
+std::vector<std::string> MakeSafe(const std::string& relayPort, const std::string& mfcPort, const RetryTiming& timing,
+                                  const std::function<void(const std::vector<std::string>&)>& pending);
+
 }  // namespace gasmixer

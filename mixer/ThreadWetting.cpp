@@ -76,16 +76,24 @@ void TThreadWetting::Execute()
             cycleStart));
         UpdateResults();
 
+        if (Stop) break;
         wetStart = wetStillOn ? cycleStart : timing_.Elapsed();
         if (!WETSkip) {
             relayBoard_.SendValves(WetPattern);
+            // Gas goes through the bubbler from the board's reply on, not
+            // from when the command waited for the line.
+            if (!wetStillOn) wetStart = timing_.Elapsed();
             HoldPhase(wetStart, WETPulseIntendedS);
         }
         wetEnd = timing_.Elapsed();
+        // Asked to stop: no valve moves any more, the run sets them for its
+        // next mode.
+        if (StopAsked()) break;
         if (!DRYSkip) {
             relayBoard_.SendValves(DryPattern);
             HoldPhase(wetEnd, DRYPulseIntendedS);
         }
+        if (StopAsked()) break;
 
         if (!lastReading || timing_.Elapsed() > *lastReading + TemperatureTimer) {
             Temperature = GetTemp();
@@ -101,7 +109,13 @@ void TThreadWetting::Execute()
 
 void TThreadWetting::HoldPhase(double start, double lengthS)
 {
-    while ((timing_.Elapsed() - start) * SecondsPerDay < lengthS) timing_.Sleep(PhaseCheckMs);
+    while ((timing_.Elapsed() - start) * SecondsPerDay < lengthS && !StopAsked()) timing_.Sleep(PhaseCheckMs);
+}
+
+bool TThreadWetting::StopAsked() const
+{
+    const std::lock_guard lock(mutex_);
+    return stopRequest_;
 }
 
 double TThreadWetting::GetTemp() { return WettingTemperatureOfCount(AnalogCount(relayBoard_.ReadAnalog())); }

@@ -38,7 +38,7 @@ public:
 
     void Start();
 
-    // Any thread. The request is taken at the next cycle's hand-over.
+    // Any thread. The worker's waits end at once; it moves no valve after it.
     void RequestStop();
     // True once the worker's last hand-over is in; waits at most `wait`.
     bool WaitStopped(std::chrono::milliseconds wait);
@@ -74,8 +74,10 @@ private:
     void UpdateResults();
     void TakeCycle(const TWettingCycle& cycle);
     TWettingCycle CycleFields() const;
-    // Sleeps in steps until `lengthS` seconds have passed since `start`.
+    // Sleeps in steps until `lengthS` seconds have passed since `start`, or
+    // until a stop is asked for.
     void HoldPhase(double start, double lengthS);
+    bool StopAsked() const;
 
     WorkerTiming& timing_;
     RelayLine& relayBoard_;

@@ -1,8 +1,8 @@
 #include "records/JournalFolder.h"
 
-#include <cerrno>
+#include "records/FileLock.h"
+
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,16 +22,6 @@ constexpr double MaxAgeDays = 30.0;
 constexpr std::uintmax_t MaxTotalBytes = 1'000'000'000;
 
 const std::regex JournalName(R"(journal (\d{4}-\d{2}-\d{2}) (\d{2})_(\d{2})_\d{2} \d+\.csv)");
-
-// Its program holds a lock on it for as long as it runs, whatever the way it ends.
-bool InUse(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool locked = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return locked;
-}
 
 double DaysSince(fs::file_time_type time)
 {
@@ -89,7 +79,7 @@ std::vector<JournalFile> ListJournals(const std::string& folder)
         journal.Name = name;
         journal.AgeDays = DaysSince(entry.last_write_time(error));
         journal.Bytes = entry.file_size(error);
-        journal.InUse = InUse(journal.Path);
+        journal.InUse = LockedByItsProgram(journal.Path);
         if (const std::optional<JournalContent> content = ReadJournal(journal.Path)) {
             journal.Rows = static_cast<int>(content->Rows.size());
             journal.Unsaved = content->Unsaved();

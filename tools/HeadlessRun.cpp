@@ -32,6 +32,18 @@ std::string Joined(const std::vector<std::string>& list)
 
 }  // namespace
 
+void TellOutcome(const CloseOutcome& outcome, std::ostream& out, std::ostream& err)
+{
+    if (outcome.Safe()) {
+        out << "safe;valves closed, setpoints 0" << std::endl;
+        err << "gasmixer-run: valves closed, setpoints 0" << std::endl;
+        return;
+    }
+    out << "unsafe;" << outcome.What() << std::endl;
+    err << "gasmixer-run: the mixer could not be confirmed safe: " << outcome.What()
+        << ". Close the gas supplies by hand." << std::endl;
+}
+
 HeadlessRun::HeadlessRun(RunOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), exit_([this] { QCoreApplication::exit(exitStatus_); })
 {
@@ -55,6 +67,7 @@ bool HeadlessRun::SetUp()
         }
         mixer.ChoosePorts(options_.RelayPort, options_.MfcPort);
     }
+    mixer.SetLineLostStop(LineLostStopSeconds(options_));
     status_ = Failed;
     mixer.Validate();
     if (!mixer.RelayBoardOK || !mixer.MFCOK) return false;
@@ -144,6 +157,15 @@ void HeadlessRun::DeliveryAlarmChanged(const DeliveryAlarm& alarm)
     trace_.AddMarker(alarm.Time, std::string("Gas ") + alarm.Gas + (alarm.Short ? " short" : " recovered"));
 }
 
+void HeadlessRun::MixerAlarmChanged(const MixerAlarm& alarm)
+{
+    out_ << "alarm;" << alarm.Line << std::endl;
+    runLog_.AddAlarm(alarm.Time, alarm.Line);
+    trace_.AddMarker(alarm.Time, alarm.Line);
+}
+
+void HeadlessRun::StoppedForLostLine(const std::string&) { lineLost_ = true; }
+
 void HeadlessRun::PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined)
 {
     if (!defined) return;
@@ -181,9 +203,20 @@ void HeadlessRun::Finish(Status status, const std::string& why)
     });
 }
 
+void HeadlessRun::StopBySignal(int signalNumber)
+{
+    if (finishing_) {
+        err_ << "gasmixer-run: signal " << signalNumber << " during the shut-down: ignored" << std::endl;
+        return;
+    }
+    Finish(Succeeded, "stopped by signal " + std::to_string(signalNumber));
+}
+
 void HeadlessRun::Shutdown(TMixer& mixer, Status status)
 {
-    mixer.Close();
+    const CloseOutcome outcome = mixer.Close();
+    TellOutcome(outcome, out_, err_);
+    if (!outcome.Safe() || lineLost_) status = Unsafe;
     if (savePath_.empty()) ChooseSavePath();
     mixer.Save(savePath_);
     mixer.FinishSaves();

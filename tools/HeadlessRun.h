@@ -22,9 +22,13 @@ namespace gasmixer {
 // stored rows go to `out`, the set-up feedback and errors to `err`. The
 // set-up and the start run before the mixer has a thread of its own; what
 // the mixer tells afterwards comes from its thread.
+// "safe;..." or "unsafe;WHAT" on `out`, the same in words on `err`.
+void TellOutcome(const CloseOutcome& outcome, std::ostream& out, std::ostream& err);
+
 class HeadlessRun final : public MixerView {
 public:
-    enum Status { Succeeded = 0, Failed = 1, BadInput = 2 };
+    // Unsafe: the equipment was not confirmed safe at the end, or a lost line stopped the run.
+    enum Status { Succeeded = 0, Failed = 1, BadInput = 2, Unsafe = 3 };
 
     HeadlessRun(RunOptions options, std::ostream& out, std::ostream& err);
 
@@ -39,6 +43,9 @@ public:
     // and ends the application with the status. Later calls do nothing.
     // Made on the application's thread.
     void Finish(Status status, const std::string& why);
+    // On the application's thread: the run ends as by Finish; a signal during
+    // the shut-down is only noted.
+    void StopBySignal(int signalNumber);
 
     Status SetUpStatus() const { return status_; }
 
@@ -54,6 +61,8 @@ public:
     void ProgramEnded(const std::string& line) override;
     void Saved(const std::string& path, bool ok) override;
     void DeliveryAlarmChanged(const DeliveryAlarm& alarm) override;
+    void MixerAlarmChanged(const MixerAlarm& alarm) override;
+    void StoppedForLostLine(const std::string& line) override;
     void PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined) override;
     void Ticked() override;
 
@@ -74,6 +83,7 @@ private:
     std::optional<std::string> rowLine_;  // the tick's stored row, told once the tick is over
     bool savedOk_ = false;
     bool finishAfterTick_ = false;
+    bool lineLost_ = false;  // the run stopped for a lost line
     std::atomic<bool> finishing_ = false;
     std::atomic<int> exitStatus_ = Succeeded;
     ThreadWake exit_;  // ends the application on the thread that made the run

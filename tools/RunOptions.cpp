@@ -1,5 +1,6 @@
 #include "tools/RunOptions.h"
 
+#include <charconv>
 #include <utility>
 
 namespace gasmixer {
@@ -8,6 +9,7 @@ const char* const RunUsage =
     "Usage: gasmixer-run PROGRAM --relay-port PORT --mfc-port PORT --gas-a NAME --gas-b NAME [--save FILE] [--report FILE.pdf]\n"
     "  or:  gasmixer-run PROGRAM --fake [--save FILE] [--report FILE.pdf]\n"
     "  or:  gasmixer-run --recover JOURNAL --save FILE\n"
+    "  or:  gasmixer-run --make-safe --relay-port PORT --mfc-port PORT\n"
     "Runs a mixture program on the mixer without a display: validates the relay\n"
     "board and the flow controllers, chooses the gases, runs the program, prints\n"
     "one line per step and per stored row, and saves the table at the end.\n"
@@ -22,9 +24,14 @@ const char* const RunUsage =
     "  --report FILE.pdf  also write the run report: set-up, plans, the produced mixture\n"
     "                     with its uncertainty, the plot and the alarms\n"
     "  --fake             the imaginary mixer of the fake port (O2 in N2), no devices\n"
+    "  --line-lost-stop S stop the run when a line has not answered for S seconds\n"
+    "                     (default 30; 0 never; an alarm is raised after 3 s)\n"
     "  --recover JOURNAL  save the table of a run that ended without saving it, from\n"
     "                     its journal (~/.local/state/gasmixer/journal *.csv), as\n"
     "                     that run would have saved it; FILE must not exist\n"
+    "  --make-safe        only close every valve and set both flows to 0, each sent\n"
+    "                     again until confirmed, for up to 10 s: after a run that\n"
+    "                     ended without closing the mixer (a crash, a kill, a power cut)\n"
     "  --help             show this text\n"
     "  --version          show the version\n"
     "\n"
@@ -39,13 +46,23 @@ const char* const RunUsage =
     "  ending with its pass and passes, each ramp stair a stair;K;N;A_PPM;H2O_PPM\n"
     "  line. The README describes the whole format.\n"
     "\n"
+    "Output:\n"
+    "  step;... and stair;... as above, row;TIME;MODE;METHOD;A_PPM;H2O_PPM for\n"
+    "  each stored row, alarm;TEXT when an alarm rises or ends (a command the\n"
+    "  equipment did not confirm, a line that does not answer, a gas delivered\n"
+    "  short), end;TEXT when the program ends, then safe;valves closed, setpoints 0\n"
+    "  once the equipment confirmed it, or unsafe;WHAT with what it did not.\n"
+    "\n"
     "Signals:\n"
-    "  SIGTERM or SIGINT stops the run at the mixer's next pause, as closing the\n"
-    "  window does: valves closed, setpoints 0, the table saved.\n"
+    "  SIGTERM, SIGINT or SIGHUP, from the start on, stops the run at the mixer's\n"
+    "  next tick, as closing the window does: valves closed, setpoints 0, the table\n"
+    "  saved. Signals during the shut-down are noted and ignored.\n"
     "\n"
     "Exit status:\n"
     "  0 when the program ended or a signal stopped it; 1 when the set-up fails,\n"
-    "  the journal cannot be read or the table cannot be saved; 2 on bad input.\n"
+    "  the journal cannot be read or the table cannot be saved; 2 on bad input;\n"
+    "  3 when the equipment could not be confirmed safe at the end (close the gas\n"
+    "  supplies by hand), or when a lost line stopped the run.\n"
     "\n"
     "Files:\n"
     "  The table (--save FILE); in Dilution an hourly autosave beside it; a\n"
@@ -54,6 +71,15 @@ const char* const RunUsage =
     "\n"
     "Examples:\n"
     "  gasmixer-run steps.csv --relay-port ttyUSB1 --mfc-port ttyUSB0 --gas-a O2 --gas-b N2 --save o2.csv\n";
+
+int LineLostStopSeconds(const RunOptions& options)
+{
+    if (options.LineLostStop.empty()) return DefaultLineLostStopS;
+    int seconds = -1;
+    const char* end = options.LineLostStop.data() + options.LineLostStop.size();
+    const auto [stop, error] = std::from_chars(options.LineLostStop.data(), end, seconds);
+    return error == std::errc() && stop == end && seconds >= 0 && seconds <= 86400 ? seconds : -1;
+}
 
 ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
 {
@@ -64,7 +90,7 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
     const std::pair<const char*, std::string*> valued[] = {
         {"--relay-port", &o.RelayPort}, {"--mfc-port", &o.MfcPort}, {"--gas-a", &o.GasA},
         {"--gas-b", &o.GasB},           {"--save", &o.SavePath},    {"--recover", &o.RecoverPath},
-        {"--report", &o.ReportPath}};
+        {"--report", &o.ReportPath},    {"--line-lost-stop", &o.LineLostStop}};
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -78,6 +104,10 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
         }
         if (arg == "--fake") {
             o.Fake = true;
+            continue;
+        }
+        if (arg == "--make-safe") {
+            o.MakeSafe = true;
             continue;
         }
         if (!arg.starts_with("--")) {
@@ -101,7 +131,15 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
     }
     if (!o.RecoverPath.empty()) {
         if (o.SavePath.empty()) return fail("--recover needs --save FILE");
-        if (!positional.empty() || o.Fake || seen.size() != 2) return fail("--recover takes --save FILE only");
+        if (!positional.empty() || o.Fake || o.MakeSafe || seen.size() != 2)
+            return fail("--recover takes --save FILE only");
+        return {o, {}};
+    }
+    if (!o.LineLostStop.empty() && LineLostStopSeconds(o) < 0)
+        return fail("--line-lost-stop takes whole seconds from 0 to 86400");
+    if (o.MakeSafe) {
+        if (!positional.empty() || o.Fake || seen.size() != 2 || !havePort[0] || !havePort[1])
+            return fail("--make-safe takes --relay-port PORT --mfc-port PORT only");
         return {o, {}};
     }
     if (positional.size() != 1)
@@ -114,7 +152,8 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
         return {o, {}};
     }
     for (const auto& [name, field] : valued) {
-        const bool optional = field == &o.SavePath || field == &o.RecoverPath || field == &o.ReportPath;
+        const bool optional = field == &o.SavePath || field == &o.RecoverPath || field == &o.ReportPath ||
+                              field == &o.LineLostStop;
         if (!optional && field->empty()) return fail(std::string(name) + " is needed (or --fake)");
     }
     return {o, {}};

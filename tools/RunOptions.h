@@ -19,6 +19,8 @@ struct RunOptions {
     std::string RecoverPath;  // a journal whose table is saved instead of a run
     std::string ReportPath;   // the run report (PDF); empty: none
     bool Version = false;
+    bool MakeSafe = false;  // only the safe state, on the two ports
+    std::string LineLostStop;  // seconds a line may be lost before the run stops; empty: 30
 
     friend bool operator==(const RunOptions&, const RunOptions&) = default;
 };
@@ -33,5 +35,10 @@ struct ParsedRunOptions {
 ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args);
 
 extern const char* const RunUsage;
+
+inline constexpr int DefaultLineLostStopS = 30;
+// --line-lost-stop in seconds, the default without it; -1 when it is not a
+// whole number from 0 to 86400.
+int LineLostStopSeconds(const RunOptions& options);
 
 }  // namespace gasmixer

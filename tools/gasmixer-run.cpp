@@ -5,6 +5,7 @@
 #include "common/Version.h"
 #include "mixer/Mixer.h"
 #include "mixer/MixerThread.h"
+#include "mixer/SafeState.h"
 #include "mixer/SignalBridge.h"
 #include "mixer/SystemFormatSettings.h"
 #include "program/ProgramFile.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -39,10 +41,32 @@ std::optional<gasmixer::MixtureProgram> LoadProgram(const std::string& path)
     return parsed.Program;
 }
 
+// Held back from the first line on, until the bridge takes them: no signal
+// finds the default handler once the equipment may be touched.
+void HoldStopSignals(int how)
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : gasmixer::SignalBridge::Signals) sigaddset(&held, signal);
+    sigprocmask(how, &held, nullptr);
+}
+
+int MakeSafe(const gasmixer::RunOptions& options)
+{
+    const std::vector<std::string> unconfirmed = gasmixer::MakeSafe(
+        options.RelayPort, options.MfcPort, {gasmixer::SystemMonotonicClock::Instance(), gasmixer::Pause},
+        [](const std::vector<std::string>& pending) {
+            for (const std::string& what : pending) std::cerr << gasmixer::NotConfirmedLine(what) << '\n';
+        });
+    gasmixer::TellOutcome({unconfirmed}, std::cout, std::cerr);
+    return unconfirmed.empty() ? gasmixer::HeadlessRun::Succeeded : gasmixer::HeadlessRun::Unsafe;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    HoldStopSignals(SIG_BLOCK);
     const gasmixer::ParsedRunOptions parsed = gasmixer::ParseRunOptions({argv + 1, argv + argc});
     if (!parsed.Options) {
         std::cerr << "gasmixer-run: " << parsed.Error << '\n' << gasmixer::RunUsage;
@@ -56,6 +80,7 @@ int main(int argc, char** argv)
         std::cout << gasmixer::VersionText("gasmixer-run");
         return 0;
     }
+    if (parsed.Options->MakeSafe) return MakeSafe(*parsed.Options);
     if (!parsed.Options->RecoverPath.empty())
         return gasmixer::RecoverJournal(parsed.Options->RecoverPath, parsed.Options->SavePath, std::cerr);
     const std::optional<gasmixer::MixtureProgram> program = LoadProgram(parsed.Options->ProgramPath);
@@ -74,16 +99,34 @@ int main(int argc, char** argv)
     run.SetAccuracy(gasmixer::LoadRememberedAccuracy());
     gasmixer::TMixer mixer({clock}, run);
     run.Attach(mixer);
+    // A signal before the program starts ends the run before it does.
+    std::optional<int> early;
+    bool started = false;
+    const gasmixer::SignalBridge stopSignals([&](int signal) {
+        if (started) run.StopBySignal(signal);
+        else if (!early) early = signal;
+    });
+    HoldStopSignals(SIG_UNBLOCK);
+    const auto endBeforeStart = [&](int status) {
+        const gasmixer::CloseOutcome outcome = mixer.Close();
+        if (!outcome.Safe()) {
+            gasmixer::TellOutcome(outcome, std::cout, std::cerr);
+            return static_cast<int>(gasmixer::HeadlessRun::Unsafe);
+        }
+        return status;
+    };
     if (!run.SetUp()) {
         if (run.SetUpStatus() == gasmixer::HeadlessRun::Failed) std::cerr << "gasmixer-run: the set-up failed\n";
-        return run.SetUpStatus();
+        return endBeforeStart(run.SetUpStatus());
     }
-    if (!run.Start(*program)) return gasmixer::HeadlessRun::BadInput;
+    QCoreApplication::processEvents();
+    if (early) {
+        std::cerr << "gasmixer-run: stopped by signal " << *early << " before the program started\n";
+        return endBeforeStart(gasmixer::HeadlessRun::Succeeded);
+    }
+    if (!run.Start(*program)) return endBeforeStart(gasmixer::HeadlessRun::BadInput);
+    started = true;
 
     const gasmixer::MixerThread thread(mixer);
-    const gasmixer::SignalBridge stopSignals([&run](int signal) {
-        run.Finish(gasmixer::HeadlessRun::Succeeded,
-                   "stopped by signal " + std::to_string(signal) + "; valves closed, setpoints 0");
-    });
     return application->exec();
 }

@@ -114,18 +114,21 @@ TEST_F(ControlTickTest, ApplyMixtureOfADryConstantMethodSendsEachSetpointOnceAnd
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
-TEST_F(ControlTickTest, StopClosesEveryValveAndZeroesBothSetpointsOnEveryTick)
+TEST_F(ControlTickTest, StopClosesEveryValveAndZeroesBothSetpointsAtOnceAndOnEveryTick)
 {
     Ready("O2", "Ar");
     Apply(10000);
     Tick();
     form->ButtonStop->click();
+    Settle();
+    EXPECT_EQ(From(ValveMasks(), 1), (Masks{0})) << "at the click, not at the next tick";
     Tick(3);
-    SettleRelayBoard();
-    EXPECT_EQ(From(ValveMasks(), 1), (Masks{0, 0, 0}));
-    EXPECT_EQ(From(Setpoints(1), 1), (Floats{0, 0, 0}));
-    EXPECT_EQ(From(Setpoints(2), 1), (Floats{0, 0, 0}));
+    Settle();
+    EXPECT_EQ(From(ValveMasks(), 1), (Masks{0, 0, 0, 0}));
+    EXPECT_EQ(From(Setpoints(1), 1), (Floats{0, 0, 0, 0}));
+    EXPECT_EQ(From(Setpoints(2), 1), (Floats{0, 0, 0, 0}));
     EXPECT_EQ(form->LabelStatus->text(), "Standby");
+    EXPECT_TRUE(form->Mixer().Snapshot().Alarms.empty()) << "everything confirmed";
 }
 
 TEST_F(ControlTickTest, BypassSendsGasBAtFullScaleThroughV3)
@@ -141,22 +144,37 @@ TEST_F(ControlTickTest, BypassSendsGasBAtFullScaleThroughV3)
     EXPECT_GT(form->Mixer().TotalizerA.Time, 0.0) << "Bypass reads the totalizers";
 }
 
+// The flush's phases run on the ticks, each until its deadline: no tick waits.
 TEST_F(ControlTickTest, TheFlushRunsGasBThroughEachPathThenStandsBy)
 {
     Ready("O2", "Ar");
-    std::vector<std::string> statuses;
-    whileSleeping = [&](std::uint32_t) { statuses.push_back(form->LabelStatus->text().toStdString()); };
+    struct Phase {
+        std::string status;
+        double began;  // s after the click
+    };
+    std::vector<Phase> phases;
+    const double clicked = clock.Elapsed();
     form->ButtonFlush->click();
-    Tick();
+    for (int tick = 0; tick < 60 && form->LabelStatus->text() != "Standby"; ++tick) {
+        Tick();
+        const std::string status = form->LabelStatus->text().toStdString();
+        if (phases.empty() || phases.back().status != status)
+            phases.push_back({status, (clock.Elapsed() - clicked) / OneSecond});
+    }
     Settle();
     EXPECT_EQ(ValveMasks(), (Masks{4, 35, 40, 0}));
     EXPECT_EQ(Setpoints(2), (Floats{1.4f, 0}));
     EXPECT_TRUE(Setpoints(1).empty());
-    EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{2000, 5000, 2000}));
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Flush bypass line with gas B (2 sec)",
-                                                  "Flush bubbler and chambers (5 sec)",
-                                                  "Flush chambers with dry (2 sec)"}));
-    EXPECT_EQ(form->LabelStatus->text(), "Standby");
+    EXPECT_TRUE(sleeps.empty());
+    const std::vector<std::pair<const char*, double>> expected{{"Flush bypass line with gas B (2 sec)", 0.25},
+                                                               {"Flush bubbler and chambers (5 sec)", 2.25},
+                                                               {"Flush chambers with dry (2 sec)", 7.25},
+                                                               {"Standby", 9.25}};
+    ASSERT_EQ(phases.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(phases[i].status, expected[i].first);
+        EXPECT_NEAR(phases[i].began, expected[i].second, 0.26) << expected[i].first;
+    }
 
     Tick();
     Settle();
@@ -226,14 +244,18 @@ TEST_F(ControlTickTest, StopStillReachesWhateverAnswers)
     form->ButtonStop->click();
     Tick(2);
     SettleMfcLine();
-    EXPECT_EQ(From(Setpoints(1), 1), (Floats{0, 0}));
-    EXPECT_EQ(From(Setpoints(2), 1), (Floats{0, 0}));
+    EXPECT_EQ(From(Setpoints(1), 1), (Floats{0, 0, 0})) << "at the click and at each tick";
+    EXPECT_EQ(From(Setpoints(2), 1), (Floats{0, 0, 0}));
+    const auto allClosed = [](const Masks& masks) {
+        return std::all_of(masks.begin(), masks.end(), [](int mask) { return mask == 0; });
+    };
 
     host.RelayBoard().Faults().Set({});
     host.Mfc(2).Faults().Set({sim::FaultKind::Vanish});  // the MFC line is gone for good
     Tick(3);
     SettleRelayBoard();
-    EXPECT_EQ(From(ValveMasks(), 1), (Masks{0, 0, 0}));
+    EXPECT_GE(From(ValveMasks(), 1).size(), 3u);
+    EXPECT_TRUE(allClosed(From(ValveMasks(), 1)));
     EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby);
     EXPECT_TRUE(dialogs.Errors.empty());
 }

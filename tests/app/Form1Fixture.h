@@ -37,7 +37,7 @@ public:
     std::vector<std::string> Informations;
     std::vector<Asked> Questions;
     std::vector<std::string> Errors;
-    std::deque<bool> Answers;  // unscripted questions are answered No
+    std::deque<std::optional<bool>> Answers;  // unscripted questions are answered No; nullopt: closed unanswered
     std::function<void()> WhileErrorShown;
     std::optional<std::string> OpenFileAnswer;  // the file "chosen" in an open dialog
     std::vector<SaveDialogSettings> OpenDialogs;     // what each open dialog was opened with
@@ -45,13 +45,14 @@ public:
     std::deque<std::optional<std::string>> SaveAnswers;  // unscripted save dialogs are cancelled
 
     void Information(const std::string& text) override { Informations.push_back(text); }
-    bool Question(const std::string& text, const std::string& title) override
+    Answer Question(const std::string& text, const std::string& title) override
     {
         Questions.push_back({text, title});
-        if (Answers.empty()) return false;
-        const bool answer = Answers.front();
+        if (Answers.empty()) return Answer::No;
+        const std::optional<bool> answer = Answers.front();
         Answers.pop_front();
-        return answer;
+        if (!answer) return Answer::Unanswered;
+        return *answer ? Answer::Yes : Answer::No;
     }
     void Error(const std::string& text) override
     {

@@ -145,11 +145,10 @@ TEST_F(ModeButtonsTest, TheFakePortRunsEveryModeQuietly)
     Tick();
     EXPECT_EQ(form->Mixer().ValveState, (Valves{0, 0, 1, 0, 0, 0}));
     form->ButtonFlush->click();
-    Tick();
+    Tick(40);
     EXPECT_EQ(form->Mixer().ValveState, Valves{});
     EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby);
-    EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{2000, 5000, 2000}));
-    Tick();
+    EXPECT_TRUE(sleeps.empty()) << "the flush waits on the ticks, not in one";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
@@ -203,62 +202,30 @@ TEST_F(ModeButtonsTest, AHumidifiedMethodDrawsTheWettingAndLeavesTheValvesToTheW
     EXPECT_FALSE(form->Mixer().MethodStarted);
 }
 
-TEST_F(ModeButtonsTest, NoTickRunsInsideTheFlush)
-{
-    ChooseFakePorts();
-    std::vector<std::string> statuses;
-    whileSleeping = [&](std::uint32_t) {
-        statuses.push_back(Status());
-        form->Mixer().Timer1Timer();  // as a tick started in the middle would
-    };
-    form->ButtonFlush->click();
-    EXPECT_EQ(Status(), "Flushing");
-    Tick();
-
-    EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{2000, 5000, 2000})) << "no flush inside the flush";
-    EXPECT_EQ(statuses, (std::vector<std::string>{"Flush bypass line with gas B (2 sec)",
-                                                  "Flush bubbler and chambers (5 sec)",
-                                                  "Flush chambers with dry (2 sec)"}));
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby);
-    EXPECT_EQ(Status(), "Standby");
-}
-
-TEST_F(ModeButtonsTest, AnErrorInTheFlushEndsThatTickOnlyAndIsShown)
-{
-    ChooseFakePorts();
-    whileSleeping = [](std::uint32_t) { throw std::runtime_error("fault in the wait"); };
-    form->ButtonFlush->click();
-    Tick();
-    EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"fault in the wait"});
-
-    whileSleeping = nullptr;
-    Tick();
-    EXPECT_EQ(sleeps.size(), 4u) << "the next tick ran the whole flush";
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby);
-}
-
-TEST_F(ModeButtonsTest, AButtonClickedDuringTheFlushRunsAtTheNextPause)
+// A button clicked in any of the flush's waits acts at once: the flush's
+// next valve set never opens.
+TEST_F(ModeButtonsTest, AButtonClickedDuringTheFlushActsAtOnce)
 {
     struct Case {
-        std::size_t clickDuringWait;  // 1..3
+        double into;  // s into the flush
+        QPushButton* TForm1::*button;
         TMixerState after;
+        Valves valves;
     };
-    // Before the last wait the final Standby overrides the click; during it
-    // the click runs after Standby was set and its mode stands.
-    for (const Case& c : {Case{1, TMixerState::Standby}, Case{2, TMixerState::Standby},
-                          Case{3, TMixerState::Bypass}}) {
+    for (const Case& c : {Case{0.5, &TForm1::ButtonStop, TMixerState::Standby, Valves{}},
+                          Case{3.0, &TForm1::ButtonBypass, TMixerState::Bypass, Valves{0, 0, 1, 0, 0, 0}},
+                          Case{8.0, &TForm1::ButtonStop, TMixerState::Standby, Valves{}}}) {
         MakeForm();
         ChooseFakePorts();
-        sleeps.clear();
-        whileSleeping = [&](std::uint32_t) {
-            if (sleeps.size() == c.clickDuringWait) form->ButtonBypass->click();
-        };
         form->ButtonFlush->click();
+        Tick(static_cast<int>(c.into / 0.25));
+        (form.get()->*c.button)->click();
         Tick();
-        EXPECT_EQ(form->Mixer().Mode, c.after) << "click during wait " << c.clickDuringWait;
-        EXPECT_EQ(form->Mixer().ValveState, Valves{}) << "the flush ends with every valve closed";
-        Tick();
-        EXPECT_EQ(form->Mixer().ValveState[2], c.after == TMixerState::Bypass ? 1 : 0);
+        EXPECT_EQ(form->Mixer().Mode, c.after) << c.into << " s into the flush";
+        EXPECT_EQ(form->Mixer().ValveState, c.valves) << c.into << " s into the flush";
+        Tick(40);
+        EXPECT_EQ(form->Mixer().Mode, c.after) << "the flush does not come back";
+        EXPECT_EQ(form->Mixer().ValveState, c.valves);
     }
 }
 

@@ -42,6 +42,7 @@ TEST(RememberedSetupFile, KeepsEveryFieldAndSkipsWhatItCannotRead)
                                  .H2OPpm = 10000,
                                  .GasBLimit = 0.35,
                                  .StoreInterval = 5,
+                                 .LineLostStopS = 0,
                                  .AutosaveName = "run; day 2 = ºC"};
     ASSERT_TRUE(WriteRememberedSetup(path, setup));
     EXPECT_EQ(ReadRememberedSetup(path), setup);

@@ -198,15 +198,21 @@ protected:
 TEST_F(RunIntegrationTest, TheFirstTickAfterEachButtonStoresARowLabelledWithTheNewMode)
 {
     Ready("O2", "N2");
+    struct Row {
+        int ticks;  // after the last row: the last of them stores it, or at most so many for the flush's end
+        std::string mode;
+        std::string method;
+    };
     struct Case {
         QPushButton* button;
-        std::vector<std::pair<std::string, std::string>> rows;  // mode and method of each row the ticks store
+        std::vector<Row> rows;
     };
+    // The flush's own Standby comes some 9 s later, once its phases are over.
     const Case cases[] = {
-        {form->ButtonDilution, {{"Dilution", "A (constant) in B"}}},
-        {form->ButtonStop, {{"Standby", ""}}},
-        {form->ButtonFlush, {{"Flushing", ""}, {"Standby", ""}}},
-        {form->ButtonBypass, {{"Bypass", "Dry B"}}},
+        {form->ButtonDilution, {{1, "Dilution", "A (constant) in B"}}},
+        {form->ButtonStop, {{1, "Standby", ""}}},
+        {form->ButtonFlush, {{1, "Flushing", ""}, {41, "Standby", ""}}},
+        {form->ButtonBypass, {{1, "Bypass", "Dry B"}}},
     };
     form->RtIntegerEditGasAPPM->SetValue(10000);
     for (const Case& c : cases) {
@@ -214,10 +220,10 @@ TEST_F(RunIntegrationTest, TheFirstTickAfterEachButtonStoresARowLabelledWithTheN
         const std::size_t before = storedAt.size();
         c.button->click();
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            Tick();
-            ASSERT_EQ(storedAt.size(), before + i + 1) << "one row on tick " << i + 1;
-            EXPECT_EQ(Cell("Mode", LastRow()), c.rows[i].first);
-            EXPECT_EQ(Cell("Method", LastRow()), c.rows[i].second);
+            for (int tick = 0; tick < c.rows[i].ticks && storedAt.size() == before + i; ++tick) Tick();
+            ASSERT_EQ(storedAt.size(), before + i + 1) << "one row within " << c.rows[i].ticks << " ticks";
+            EXPECT_EQ(Cell("Mode", LastRow()), c.rows[i].mode);
+            EXPECT_EQ(Cell("Method", LastRow()), c.rows[i].method);
         }
         Tick(2);
         EXPECT_EQ(storedAt.size(), before + c.rows.size()) << "nothing more while the mode stands";
@@ -301,9 +307,10 @@ TEST_F(RunIntegrationTest, AHumidifiedMethodStartsItsWorkerOnceAndEachButtonStop
         int ticks;
         Masks pattern;  // what the ticks after the click send
     };
+    // The flush's phases take some 40 ticks.
     const Case cases[] = {
         {form->ButtonStop, 2, {0, 0}},
-        {form->ButtonFlush, 1, {4, 35, 40, 0}},
+        {form->ButtonFlush, 40, {4, 35, 40, 0}},
         {form->ButtonBypass, 2, {4, 4}},
         {form->ButtonDilution, 2, {24}},  // a dry mixture this time
     };
@@ -328,10 +335,13 @@ TEST_F(RunIntegrationTest, AHumidifiedMethodStartsItsWorkerOnceAndEachButtonStop
         }
         EXPECT_EQ(form->Mixer().WettingThread, nullptr) << "stopped by the click";
         Settle();
-        const std::size_t sentByTheWorker = ValveMasks().size();
+        const std::size_t sentByTheClick = ValveMasks().size();
         Tick(c.ticks);
         Settle();
-        EXPECT_EQ(From(ValveMasks(), sentByTheWorker), c.pattern);
+        Masks sent = From(ValveMasks(), sentByTheClick);
+        // The flush's Standby ticks close the valves again and again: one counts.
+        if (c.button == form->ButtonFlush) sent.erase(std::unique(sent.begin(), sent.end()), sent.end());
+        EXPECT_EQ(sent, c.pattern);
     }
     EXPECT_TRUE(dialogs.Errors.empty());
 }
@@ -393,14 +403,12 @@ TEST_F(RunIntegrationTest, TermDuringTheFlushEndsItWithEverythingShut)
     Ready("O2", "N2");
     std::optional<Logs> atClose;
     const auto bridge = BridgeClosingTheWindow(atClose);
-    // Raised in the first wait, taken at the sequence's next pause.
-    whileSleeping = [this](std::uint32_t) {
-        if (sleeps.size() == 1) RaiseAndWaitForTheClose();
-    };
     form->ButtonFlush->click();
+    // Raised in the first wait; the close is the next command the mixer meets.
+    ServeUntil([this] { return !ValveMasks().empty(); });
+    ASSERT_EQ(raise(SIGTERM), 0);
     ExpectSafeAndQuietAfterTheClose(atClose);
-    EXPECT_EQ(sleeps, std::vector<std::uint32_t>{2000}) << "the flush went no further";
-    EXPECT_EQ(atClose->valves, (Masks{4, 35, 0}));
+    EXPECT_EQ(atClose->valves, (Masks{4, 0})) << "the flush went no further";
     EXPECT_EQ(atClose->mfc2, (Floats{static_cast<float>(form->Mixer().MaxFlowB), 0}));
 }
 
@@ -437,7 +445,8 @@ TEST_F(RunIntegrationTest, TermWhileTheWorkerRunsStopsItThenShutsEverything)
     ExpectSafeAndQuietAfterTheClose(atClose);
     const Masks& valves = atClose->valves;
     ASSERT_GE(valves.size(), 3u);
-    EXPECT_EQ(valves[valves.size() - 2], 24) << "the worker's last pattern came before the shut-down";
+    EXPECT_TRUE(valves[valves.size() - 2] == 19 || valves[valves.size() - 2] == 24)
+        << "the worker's last pattern came before the shut-down";
 }
 
 }  // namespace

@@ -216,14 +216,15 @@ TEST_F(WettingTest, TheTemperatureIsReadAtTheEndOfTheFirstCycleThenOnceAMinute)
     EXPECT_LT(form->Mixer().WettingThread->Temperature, 0.0) << "tried again the next cycle";
 }
 
-TEST_F(WettingTest, AStopDuringAWetPhaseLetsThatCycleAndTheNextFinish)
+// Asked to stop in a wet phase, the worker ends at once: its wait is cut
+// short and it moves no valve after the request, the run sets them next.
+TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
 {
     ChooseSimulatedBoard();
     form->Mixer().MethodStarted = true;
     Start(0.3);
     RunUntilHeldAt(0.5);
 
-    // The caption grows while the stop is awaited; the worker goes on after three.
     std::vector<QString> captions;
     bool controlsLocked = true;
     QObject::connect(form.get(), &QWidget::windowTitleChanged, [&](const QString& title) {
@@ -232,23 +233,19 @@ TEST_F(WettingTest, AStopDuringAWetPhaseLetsThatCycleAndTheNextFinish)
                          !form->ButtonBypass->isEnabled() && !form->ButtonDilution->isEnabled() &&
                          QGuiApplication::overrideCursor() != nullptr;
         captions.push_back(title);
-        if (captions.size() == 4) timing.Release();
+        timing.Release();
     });
     form->Mixer().StopThread();
 
-    const QString waiting = QStringLiteral("Waiting valve operations to finish");
-    ASSERT_GE(captions.size(), 3u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(captions[i], waiting + QString(static_cast<int>(i), '.'));
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions[0], QStringLiteral("Waiting valve operations to finish"));
     EXPECT_TRUE(controlsLocked);
 
     const auto lines = TraceLines();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(Parse(lines[0]).flags, "00");
-    EXPECT_TRUE(lines[1].starts_with("I:2  -10 ")) << lines[1];
-    EXPECT_TRUE(lines[2].starts_with("I:2  -1-1 ")) << lines[2];
-    EXPECT_EQ(ValveMasks(), (std::vector<std::uint8_t>{Wet, Dry, Wet, Dry}));
-    // The last hand-over comes at the start of the last cycle: its wet phase is not in it.
-    EXPECT_NEAR(form->Mixer().WetTimeOccurred, 0.9, 1e-3);
+    EXPECT_TRUE(lines[1].starts_with("I:1  -1-1 ")) << lines[1];
+    EXPECT_EQ(ValveMasks(), (std::vector<std::uint8_t>{Wet})) << "no dry phase after the stop";
 
     EXPECT_EQ(form->Mixer().WettingThread, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mix"));
@@ -335,7 +332,8 @@ TEST_F(WettingTest, ClosingTheWindowStopsTheWorkerBeforeTheShutDown)
     const auto masks = ValveMasks();
     ASSERT_GE(masks.size(), 4u);
     EXPECT_EQ(masks.back(), 0);
-    EXPECT_EQ(masks[masks.size() - 2], Dry) << "the worker's last pattern came before the shut-down";
+    EXPECT_TRUE(masks[masks.size() - 2] == Wet || masks[masks.size() - 2] == Dry)
+        << "the worker's last pattern came before the shut-down";
     EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
 }
 
@@ -359,12 +357,13 @@ TEST_F(WettingTest, ClosingWhileAStopIsAwaitedShutsDownOnceTheStopIsOver)
     form->ButtonStopClick();
 
     EXPECT_EQ(sentWhenClosed, 1u) << "nothing is shut while the worker still switches";
-    EXPECT_EQ(ValveMasks(), (std::vector<std::uint8_t>{Wet, Dry, Wet, Dry, 0}));
+    // The Stop's own Standby, then the close's.
+    EXPECT_EQ(ValveMasks(), (std::vector<std::uint8_t>{Wet, 0, 0}));
     EXPECT_EQ(host.Mfc(1).Setpoint(), 0.0f);
     EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
     EXPECT_FALSE(form->isVisible());
     RunMixerTick(form->Mixer());
-    EXPECT_EQ(ValveMasks().size(), 5u) << "a closed mixer ticks no more";
+    EXPECT_EQ(ValveMasks().size(), 3u) << "a closed mixer ticks no more";
 }
 
 TEST_F(WettingTest, DestroyingTheWindowStopsTheWorkerThenClosesTheValves)
@@ -376,7 +375,7 @@ TEST_F(WettingTest, DestroyingTheWindowStopsTheWorkerThenClosesTheValves)
     form.reset();
     const auto masks = ValveMasks();
     ASSERT_GE(masks.size(), 2u);
-    EXPECT_EQ(masks[masks.size() - 2], Dry) << "the worker's last pattern";
+    EXPECT_TRUE(masks[masks.size() - 2] == Wet || masks[masks.size() - 2] == Dry) << "the worker's last pattern";
     EXPECT_EQ(masks.back(), 0) << "then the valves closed";
 }
 

@@ -106,7 +106,7 @@ TEST(RelayLinkTestReport, MissingBoard)
 
 TEST(RelayValveCommand, SendsTheMaskWithATrace)
 {
-    ScriptedPeer board(test::Answer({0}));
+    ScriptedPeer board(test::Answer({85}));
     TSerialPort port;
     port.Port = board.Path();
 
@@ -117,6 +117,15 @@ TEST(RelayValveCommand, SendsTheMaskWithATrace)
     EXPECT_NE(port.DebugMSG.find("Time  9: "), std::string::npos);
     ASSERT_EQ(board.Requests().size(), 1u);
     EXPECT_EQ(board.Requests()[0], (Bytes{254, 40, 19}));
+}
+
+// Only the board's 85 confirms a valve command.
+TEST(RelayValveCommand, AnyOtherReplyIsARefusal)
+{
+    ScriptedPeer board(test::Answer({0}));
+    TSerialPort port;
+    port.Port = board.Path();
+    EXPECT_EQ(SendValveCommand(port, 1).Status, RelayRefused);
 }
 
 TEST(RelayValveCommand, SilentBoardEndsAfterTheWait)

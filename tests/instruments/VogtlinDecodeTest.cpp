@@ -1,5 +1,8 @@
 #include "instruments/VogtlinDecode.h"
 
+#include "instruments/ModbusCrc.h"
+#include "instruments/VogtlinFrames.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -164,6 +167,47 @@ TEST(VogtlinDecode, AcceptedCharacterSet)
         if (IsAcceptedTextByte(static_cast<std::uint8_t>(b))) accepted += static_cast<char>(b);
     EXPECT_EQ(accepted,
               " %*,/0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+}
+
+// A write counts as done only on the controller's echo of address,
+// function, register and count with a good CRC.
+TEST(VogtlinDecode, AWriteIsConfirmedOnlyByItsEcho)
+{
+    const std::vector<std::uint8_t> request = BuildWriteF32Request(1, 6, 0.25f);
+    const auto withCrc = [](Bytes frame) {
+        const std::uint16_t crc = ModbusCrc16(frame);
+        frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+        frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+        return frame;
+    };
+    const Bytes echo = withCrc(Bytes(request.begin(), request.begin() + 6));
+    Bytes badCrc = echo;
+    badCrc[7] ^= 0x01;
+    Bytes otherRegister(request.begin(), request.begin() + 6);
+    otherRegister[3] += 1;
+    const Bytes exception = withCrc({1, 0x90, 0x02});
+    struct Case {
+        const char* name;
+        Bytes reply;
+        std::string lineStatus;  // what the serial layer said
+        std::string status;
+    } cases[] = {
+        {"echo", echo, "", ""},
+        {"bad CRC", badCrc, "", "Write not acknowledged"},
+        {"other register", withCrc(otherRegister), "", "Write not acknowledged"},
+        {"other controller", withCrc({2, request[1], request[2], request[3], request[4], request[5]}), "",
+         "Write not acknowledged"},
+        {"exception", exception, "", "Write not acknowledged"},
+        {"half an echo", Bytes(echo.begin(), echo.begin() + 4), "", "Write not acknowledged"},
+        {"nothing", {}, "", "No result to read"},
+        {"silent line", {}, "Timeout while waiting for response", "Timeout while waiting for response"},
+    };
+    for (const Case& c : cases) {
+        TSerialResponse exchanged;
+        StoreReply(exchanged, c.reply);
+        exchanged.Status = c.lineStatus;
+        EXPECT_EQ(DecodeWriteReply(request, exchanged).Status, c.status) << c.name;
+    }
 }
 
 }  // namespace

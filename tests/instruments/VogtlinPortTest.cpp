@@ -1,4 +1,7 @@
 #include "instruments/VogtlinPort.h"
+
+#include "instruments/ModbusCrc.h"
+#include "instruments/VogtlinFrames.h"
 #include "tests/instruments/ScriptedPeer.h"
 
 #include <gtest/gtest.h>
@@ -93,16 +96,24 @@ TEST(VogtlinPort, AFailedExchangeReadsAsNoResult)
     EXPECT_EQ(port.ReadU16(1, 24866).AsInteger, 0);
 }
 
-TEST(VogtlinPort, WritesReportTheSerialStatusAndPauseAfterwards)
+// A write is done when the controller echoes it; silence or a failed port
+// says why not.
+TEST(VogtlinPort, WritesWaitForTheEcho)
 {
-    ScriptedPeer peer(test::Silent());
-    TVogtlinPort port = MfcPort(peer.Path());
-
-    const auto start = std::chrono::steady_clock::now();
+    const Bytes request = BuildWriteU8Request(1, 16697, 7);
+    Bytes echo(request.begin(), request.begin() + 6);
+    const std::uint16_t crc = ModbusCrc16(echo);
+    echo.push_back(static_cast<std::uint8_t>(crc & 0xFF));
+    echo.push_back(static_cast<std::uint8_t>(crc >> 8));
+    ScriptedPeer answering(test::Answer(echo));
+    TVogtlinPort port = MfcPort(answering.Path());
     EXPECT_EQ(port.WriteU8(1, 16697, 7).Status, "");
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 10ms);
-    ASSERT_TRUE(peer.WaitForRequests(1));
-    EXPECT_EQ(peer.Requests()[0].size(), 8u);
+    ASSERT_TRUE(answering.WaitForRequests(1));
+    EXPECT_EQ(answering.Requests()[0], request);
+
+    ScriptedPeer silent(test::Silent());
+    port.Port = silent.Path();
+    EXPECT_EQ(port.WriteU8(1, 16697, 7).Status, "Timeout while waiting for response");
 
     port.Port = "ttyNoSuchPort7";
     EXPECT_EQ(port.WriteF32(1, 6, 0.5f).Status, "Failed to setup Com port, port in use");

@@ -20,6 +20,10 @@ public:
     explicit RecordingView(const ManualClock& clock) : clock_(clock) {}
 
     void DevFeedback(const std::string& line) override { Lines.push_back(line); }
+    void SetupFeedback(const std::string& line) override { SetupLines.push_back(line); }
+    void StatusText(const std::string& text) override { Status = text; }
+    void MixerAlarmChanged(const MixerAlarm& alarm) override { MixerAlarms.push_back(alarm); }
+    void StoppedForLostLine(const std::string& line) override { StoppedLines.push_back(line); }
     void Error(const std::string& message) override { Errors.push_back(message); }
     void RelayBoardChecked(bool ok) override { RelayBoardOk = ok; }
     void MfcChecked(bool ok) override { MfcOk = ok; }
@@ -38,6 +42,10 @@ public:
         double At;  // monotonic days
     };
     std::vector<std::string> Lines;
+    std::vector<std::string> SetupLines;
+    std::string Status;
+    std::vector<MixerAlarm> MixerAlarms;
+    std::vector<std::string> StoppedLines;
     std::vector<std::string> Errors;
     std::vector<RecordRow> Rows;
     std::vector<double> RowsAt;  // monotonic days of each stored row

@@ -18,10 +18,10 @@ public:
     int questions = 0;
 
     void Information(const std::string&) override {}
-    bool Question(const std::string&, const std::string&) override
+    Answer Question(const std::string&, const std::string&) override
     {
         ++questions;
-        return replace;
+        return replace ? Answer::Yes : Answer::No;
     }
     void Error(const std::string&) override {}
     std::optional<std::string> SaveFile(const SaveDialogSettings& settings) override

@@ -2,6 +2,7 @@
 // process.
 #include "RunProcess.h"
 
+#include "sim/Faults.h"
 #include "sim/SimulatorHost.h"
 
 #include <QDir>
@@ -254,13 +255,13 @@ TEST_P(GasmixerRunStopped, MidStepLeavesValvesClosedSetpointsZeroAndTheTableSave
     EXPECT_FALSE(std::any_of(run.OutLines().begin(), run.OutLines().end(),
                              [](const std::string& l) { return l.starts_with("step;2;"); }))
         << "the program ran on after the signal";
-    EXPECT_TRUE(std::any_of(run.OutLines().begin(), run.OutLines().end(), [](const std::string& l) {
-        return l.starts_with("end;Program ended at step 1 of 2: stopped by signal ") &&
-               l.ends_with("; valves closed, setpoints 0.");
-    })) << run.Err();
+    const std::vector<std::string>& out = run.OutLines();
+    ASSERT_GE(out.size(), 2u);
+    EXPECT_TRUE(out[out.size() - 2].starts_with("end;Program ended at step 1 of 2: stopped by signal ")) << run.Err();
+    EXPECT_EQ(out.back(), "safe;valves closed, setpoints 0") << "said once the equipment confirmed it";
 }
 
-TEST_F(GasmixerRun, ASignalDuringTheFlushSequenceClosesAtItsNextPause)
+TEST_F(GasmixerRun, ASignalDuringTheFlushClosesAtTheNextTick)
 {
     const QString program = Program("mixture;2000;0;;0.03\nflush;;;;1\nstop;;;;0\n");
     RunProcess run(QStringList{program} + Equipment() + QStringList{"--save", Path("flushed.csv")}, StateHome());
@@ -269,9 +270,8 @@ TEST_F(GasmixerRun, ASignalDuringTheFlushSequenceClosesAtItsNextPause)
         for (const auto& command : host.RelayBoard().ValveLog()) m.push_back(command.mask);
         return m;
     };
-    constexpr int BypassLine = 4, Chambers = 35, DryChambers = 40;  // the sequence's three valve sets
-    // Signalled in the sequence's first wait (2 s), once its pause after the
-    // bypass line is surely over.
+    constexpr int BypassLine = 4;  // the flush's first valve set
+    // Signalled in the flush's first wait (2 s).
     ASSERT_TRUE(run.WaitForLine("step;2;")) << run.Err();
     for (int i = 0; i < 600; ++i) {
         const auto m = masks();
@@ -285,15 +285,85 @@ TEST_F(GasmixerRun, ASignalDuringTheFlushSequenceClosesAtItsNextPause)
     const auto m = masks();
     const auto bypass = std::find(m.begin(), m.end(), BypassLine);
     ASSERT_NE(bypass, m.end());
-    // The sequence went on to its next pause, where the shut-down closed
-    // everything, as closing the window does; a slow signal meets a later pause.
+    // No later valve set of the flush opened: the shut-down closed everything.
     std::vector<int> after(bypass + 1, m.end());
     after.erase(std::unique(after.begin(), after.end()), after.end());
-    EXPECT_TRUE(after == (std::vector<int>{Chambers, 0}) || after == (std::vector<int>{Chambers, DryChambers, 0}))
-        << ::testing::PrintToString(after);
+    EXPECT_EQ(after, std::vector<int>{0}) << ::testing::PrintToString(after);
     EXPECT_EQ(host.Mfc(1).Setpoint(), 0.0f);
     EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
     EXPECT_TRUE(Contains(Read(Path("flushed.csv")), ";Flushing;"));
+}
+
+// A second signal while the first one's shut-down waits on a slow board is
+// noted and ignored: the shut-down goes on to the end.
+TEST_F(GasmixerRun, ASecondSignalDuringAWetRunsShutDownIsIgnored)
+{
+    const QString program = Program("mixture;2000;10000;;30\nstop;;;;0\n");
+    RunProcess run(QStringList{program} + Equipment("O2", "N2") + QStringList{"--save", Path("wet.csv")}, StateHome());
+    ASSERT_TRUE(run.WaitForLine("row;")) << run.Err();
+    for (int i = 0; i < 200 && host.RelayBoard().ValveLog().empty(); ++i) QThread::msleep(50);
+    ASSERT_FALSE(host.RelayBoard().ValveLog().empty()) << "the worker never switched";
+    host.RelayBoard().Faults().Set({sim::FaultKind::Delayed, std::chrono::milliseconds(300)});
+    run.Signal(SIGTERM);
+    QThread::msleep(200);
+    run.Signal(SIGTERM);
+    // The board acts but answers too late to confirm: the close says so.
+    EXPECT_EQ(run.Wait(), 3) << run.Err();
+    EXPECT_TRUE(Contains(run.Err(), "during the shut-down: ignored")) << run.Err();
+    EXPECT_EQ(host.RelayBoard().ValveLog().back().mask, 0);
+    EXPECT_EQ(host.Mfc(1).Setpoint(), 0.0f);
+    EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
+    EXPECT_EQ(run.OutLines().back(), "unsafe;valves closed (relay board does not answer)");
+    EXPECT_TRUE(Contains(Read(Path("wet.csv")), ";Dilution;")) << "the table saved all the same";
+}
+
+// Killed, a run leaves the mixer as it was: the record of its equipment stays
+// for the next start, and --make-safe closes it.
+TEST_F(GasmixerRun, MakeSafeClosesWhatAKilledRunLeftOpen)
+{
+    const QString program = Program("mixture;10000;0;;30\nstop;;;;0\n");
+    RunProcess run(QStringList{program} + Equipment() + QStringList{"--save", Path("killed.csv")}, StateHome());
+    ASSERT_TRUE(run.WaitForLine("row;")) << run.Err();
+    run.Signal(SIGKILL);
+    run.Wait();
+    ASSERT_NE(host.RelayBoard().ValveLog().back().mask, 0);
+    ASSERT_NE(host.Mfc(1).Setpoint(), 0.0f);
+    const QStringList records = QDir(StateHome() + "/gasmixer").entryList({"equipment *.txt"});
+    ASSERT_EQ(records.size(), 1) << "the killed run's record stays";
+    EXPECT_TRUE(Contains(Read(StateHome() + "/gasmixer/" + records[0]), "relay=" + host.RelayBoardPath()));
+
+    const QStringList ports{"--relay-port", QString::fromStdString(host.RelayBoardPath()), "--mfc-port",
+                            QString::fromStdString(host.MfcLinePath())};
+    host.RelayBoard().Faults().Set({sim::FaultKind::Silent});
+    RunProcess silent(QStringList{"--make-safe"} + ports, StateHome());
+    EXPECT_EQ(silent.Wait(), 3) << silent.Err();
+    ASSERT_FALSE(silent.OutLines().empty());
+    EXPECT_EQ(silent.OutLines().back(), "unsafe;valves closed (relay board does not answer)");
+    EXPECT_EQ(host.Mfc(1).Setpoint(), 0.0f) << "the line that answers is made safe all the same";
+
+    host.RelayBoard().Faults().Set({});
+    RunProcess safe(QStringList{"--make-safe"} + ports, StateHome());
+    EXPECT_EQ(safe.Wait(), 0) << safe.Err();
+    EXPECT_EQ(safe.OutLines(), std::vector<std::string>{"safe;valves closed, setpoints 0"});
+    EXPECT_EQ(host.RelayBoard().ValveLog().back().mask, 0);
+    EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
+}
+
+// A line lost for the set time stops the run: the alarm first, then the stop,
+// and the status says the run did not end as planned.
+TEST_F(GasmixerRun, ALostLineStopsTheRunWithStatusThree)
+{
+    const QString program = Program("mixture;10000;0;;30\nstop;;;;0\n");
+    RunProcess run(QStringList{program} + Equipment() + QStringList{"--save", Path("lost.csv"), "--line-lost-stop", "5"},
+                   StateHome());
+    ASSERT_TRUE(run.WaitForLine("row;")) << run.Err();
+    for (int address : {1, 2}) host.Mfc(address).Faults().Set({sim::FaultKind::Silent});
+    EXPECT_TRUE(run.WaitForLine("alarm;MFC line not answering", 30000)) << run.Err();
+    EXPECT_TRUE(run.WaitForLine("end;Program ended at step 1 of 2: Stopped: MFC line not answering for 5 s", 30000))
+        << run.Err();
+    EXPECT_EQ(run.Wait(), 3) << run.Err();
+    EXPECT_EQ(host.RelayBoard().ValveLog().back().mask, 0) << "the line that answers was made safe";
+    EXPECT_EQ(run.OutLines().back(), "unsafe;MFC 1 setpoint 0, MFC 2 setpoint 0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, GasmixerRunStopped, ::testing::Values(SIGTERM, SIGINT),

@@ -12,12 +12,12 @@ TEST(RunOptions, ReadsAFullCommandLineInAnyOrder)
 {
     ParsedRunOptions parsed = ParseRunOptions(Full);
     ASSERT_TRUE(parsed.Options) << parsed.Error;
-    EXPECT_EQ(*parsed.Options, (RunOptions{"p.csv", "/dev/pts/4", "/dev/pts/3", "O2", "Ar", "", false, false, "", ""}));
+    EXPECT_EQ(*parsed.Options, (RunOptions{"p.csv", "/dev/pts/4", "/dev/pts/3", "O2", "Ar", "", false, false, "", "", false, false, ""}));
 
     parsed = ParseRunOptions({"--save", "out dir/t.csv", "--gas-b", "N2", "--gas-a", "Air", "--mfc-port", "m",
                               "--relay-port", "m", "prog.txt"});
     ASSERT_TRUE(parsed.Options) << parsed.Error;
-    EXPECT_EQ(*parsed.Options, (RunOptions{"prog.txt", "m", "m", "Air", "N2", "out dir/t.csv", false, false, "", ""}));
+    EXPECT_EQ(*parsed.Options, (RunOptions{"prog.txt", "m", "m", "Air", "N2", "out dir/t.csv", false, false, "", "", false, false, ""}));
 }
 
 TEST(RunOptions, AReportIsOptionalAndNotForARecovery)
@@ -38,6 +38,18 @@ TEST(RunOptions, RecoverTakesAJournalAndANewFile)
     ASSERT_TRUE(parsed.Options) << parsed.Error;
     EXPECT_EQ(parsed.Options->RecoverPath, "journal 1.csv");
     EXPECT_EQ(parsed.Options->SavePath, "t.csv");
+}
+
+TEST(RunOptions, MakeSafeTakesBothPortsAndLineLostStopItsSeconds)
+{
+    const ParsedRunOptions safe = ParseRunOptions({"--make-safe", "--relay-port", "r", "--mfc-port", "m"});
+    ASSERT_TRUE(safe.Options) << safe.Error;
+    EXPECT_TRUE(safe.Options->MakeSafe);
+    EXPECT_EQ(safe.Options->RelayPort, "r");
+    EXPECT_EQ(LineLostStopSeconds(*safe.Options), 30) << "the default";
+    const ParsedRunOptions never = ParseRunOptions({"p.csv", "--fake", "--line-lost-stop", "0"});
+    ASSERT_TRUE(never.Options) << never.Error;
+    EXPECT_EQ(LineLostStopSeconds(*never.Options), 0);
 }
 
 TEST(RunOptions, FakeNeedsNoPortsNorGases)
@@ -78,6 +90,14 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {{"--recover", "j.csv", "--save", "t.csv", "p.csv"}, "--recover takes --save FILE only"},
         {{"--recover", "j.csv", "--save", "t.csv", "--fake"}, "--recover takes --save FILE only"},
         {{"--recover", "j.csv", "--save", "t.csv", "--mfc-port", "m"}, "--recover takes --save FILE only"},
+        {{"--recover", "j.csv", "--save", "t.csv", "--make-safe"}, "--recover takes --save FILE only"},
+        {{"--make-safe", "--relay-port", "r"}, "--make-safe takes --relay-port PORT --mfc-port PORT only"},
+        {{"--make-safe", "--relay-port", "r", "--mfc-port", "m", "p.csv"},
+         "--make-safe takes --relay-port PORT --mfc-port PORT only"},
+        {{"--make-safe", "--fake"}, "--make-safe takes --relay-port PORT --mfc-port PORT only"},
+        {with({"--line-lost-stop", "-1"}), "--line-lost-stop takes whole seconds from 0 to 86400"},
+        {with({"--line-lost-stop", "ten"}), "--line-lost-stop takes whole seconds from 0 to 86400"},
+        {with({"--line-lost-stop", "86401"}), "--line-lost-stop takes whole seconds from 0 to 86400"},
     };
     for (const auto& c : cases) {
         const ParsedRunOptions parsed = ParseRunOptions(c.args);

@@ -1,0 +1,128 @@
+#include "mixer/Mixer.h"
+
+#include "common/DateTime.h"
+#include "instruments/VogtlinPort.h"
+#include "instruments/VogtlinRegisters.h"
+#include "mixer/ProgramRunner.h"
+
+namespace gasmixer {
+
+namespace {
+
+constexpr double RetryLimitS = 10.0;
+constexpr const char* ValvesOutput = "valves";
+constexpr const char* MfcLineKey = "MFC line";
+constexpr const char* RelayLineKey = "relay line";
+constexpr double ProbeAfterS = 1.0;
+constexpr std::uint32_t ProbeRegister = RegisterNumber(TVogtlinRegister::Totalizer);
+
+}  // namespace
+
+bool TMixer::RelayWatched() const
+{
+    const std::string port = RelayBoard.Port();
+    return RelayBoardOK && !port.empty() && port != FakePortName;
+}
+
+bool TMixer::MfcWatched() const { return MFCOK && !MfcPort.empty() && MfcPort != FakePortName; }
+
+TSerialResponse TMixer::NoteMfc(TSerialResponse response)
+{
+    ++(LineAnswered(response) ? mfcExchanges_.Answered : mfcExchanges_.Unanswered);
+    return response;
+}
+
+void TMixer::SendConfirmed(const std::string& output, ConfirmedCommand command)
+{
+    const bool onRelay = output == ValvesOutput;
+    TSerialResponse response = command.Send();
+    if (!onRelay) NoteMfc(response);
+    if (!(onRelay ? RelayWatched() : MfcWatched())) return;
+    if (response.Status.empty()) {
+        if (unconfirmed_.erase(output)) EndAlarm(output, "Confirmed: " + command.What);
+        return;
+    }
+    const std::string line = NotConfirmedLine(command.What + (command.Reason ? command.Reason(response) : ""));
+    const auto pending = unconfirmed_.find(output);
+    // The same command sent again keeps its first time: its 10 s run on.
+    const bool same = pending != unconfirmed_.end() && pending->second.Command.What == command.What;
+    const double firstSent = same ? pending->second.FirstSent : services_.monotonic.Elapsed();
+    unconfirmed_[output] = {std::move(command), firstSent};
+    RaiseAlarm(output, line);
+}
+
+// Sent again each tick until confirmed or 10 s old; one that never is keeps
+// its alarm until a later command to its output is confirmed.
+void TMixer::RetryUnconfirmed()
+{
+    std::vector<std::pair<std::string, ConfirmedCommand>> due;
+    const double now = services_.monotonic.Elapsed();
+    for (const auto& [output, pending] : unconfirmed_)
+        if ((now - pending.FirstSent) * SecondsPerDay < RetryLimitS) due.emplace_back(output, pending.Command);
+    for (auto& [output, command] : due) SendConfirmed(output, std::move(command));
+}
+
+void TMixer::RaiseAlarm(const std::string& key, const std::string& line)
+{
+    const auto standing = alarms_.find(key);
+    if (standing != alarms_.end() && standing->second == line) return;
+    alarms_[key] = line;
+    view_.DevFeedback(line);
+    view_.MixerAlarmChanged({line, true, services_.clock.Now()});
+}
+
+void TMixer::EndAlarm(const std::string& key, const std::string& line)
+{
+    if (!alarms_.erase(key)) return;
+    view_.DevFeedback(line);
+    view_.MixerAlarmChanged({line, false, services_.clock.Now()});
+}
+
+// A line that has not answered for 3 s raises its alarm; one lost for the
+// set-up's time stops the run, and the line still answering gets its safe
+// command.
+void TMixer::WatchLines()
+{
+    const double now = services_.monotonic.Elapsed();
+    const auto watch = [&](TLineWatch& lineWatch, const LineExchanges& counts, const char* key) {
+        switch (lineWatch.Sample(counts, now)) {
+        case LineVerdict::Alarm: RaiseAlarm(key, lineWatch.AlarmLine()); break;
+        case LineVerdict::AlarmEnds: EndAlarm(key, lineWatch.EndLine()); break;
+        case LineVerdict::Unchanged: break;
+        }
+    };
+    // A line the run leaves quiet is asked a harmless read, so that a lost
+    // one is found whatever the mode sends.
+    if (MfcWatched()) {
+        if (mfcWatch_.QuietSeconds(now) >= ProbeAfterS) NoteMfc(MfcLink().ReadF32(1, ProbeRegister));
+        watch(mfcWatch_, mfcExchanges_, MfcLineKey);
+    }
+    if (RelayWatched()) {
+        if (relayWatch_.QuietSeconds(now) >= ProbeAfterS) RelayBoard.ReadAnalog();
+        watch(relayWatch_, RelayBoard.Exchanges(), RelayLineKey);
+    }
+    if (lineLostStopS_ <= 0 || !Running()) return;
+    for (const TLineWatch* lost : {&mfcWatch_, &relayWatch_}) {
+        if (lost->SilentSeconds(now) < lineLostStopS_) continue;
+        const std::string line = lost->StopLine(lineLostStopS_);
+        ButtonStopClick();
+        view_.StatusText(line);
+        view_.DevFeedback(line);
+        runner_->Stop(line);
+        view_.StoppedForLostLine(line);
+        return;
+    }
+}
+
+// The watches start afresh on newly validated ports; the commands and alarms
+// of the old ones go.
+void TMixer::RestartLineWatch()
+{
+    mfcWatch_.Restart(mfcExchanges_);
+    relayWatch_.Restart(RelayBoard.Exchanges());
+    unconfirmed_.clear();
+    const std::map<std::string, std::string> standing = alarms_;
+    for (const auto& [key, line] : standing) EndAlarm(key, "Ports chosen anew, alarm ended: " + line);
+}
+
+}  // namespace gasmixer
