@@ -208,7 +208,7 @@ void TForm1::FormClose()
     closed_ = true;
     RememberSetup();
     StatusText("Closing the mixer");
-    Post([](TMixer& mixer) { mixer.Close(); });
+    mixer_->PostUrgent([](TMixer& mixer) { mixer.Close(); });
     // The mixer's own waits end within about 12 s; the window never outstays 15.
     QTimer::singleShot(ShutdownLimit, this, [this] {
         if (shutdownOver_) return;

@@ -7,7 +7,7 @@ namespace gasmixer {
 // A mode button pressed by the operator ends a running program first.
 void TForm1::ButtonStopClick()
 {
-    Post([](TMixer& mixer) {
+    mixer_->PostUrgent([](TMixer& mixer) {
         mixer.Runner().OperatorPressed();
         mixer.ButtonStopClick();
     });

@@ -33,6 +33,17 @@ void TMixer::Post(Command command)
     if (wake) wake();
 }
 
+void TMixer::PostUrgent(Command command)
+{
+    urgent_ = true;
+    Post(std::move(command));
+}
+
+void TMixer::LinePause(std::uint32_t ms)
+{
+    if (!UrgentWaits()) services_.linePause(ms);
+}
+
 void TMixer::SetWake(std::function<void()> wake)
 {
     const std::lock_guard lock(commandsMutex_);
@@ -49,7 +60,10 @@ void TMixer::RunPending()
         Command command;
         {
             const std::lock_guard lock(commandsMutex_);
-            if (commands_.empty()) break;
+            if (commands_.empty()) {
+                urgent_ = false;
+                break;
+            }
             command = std::move(commands_.front());
             commands_.pop_front();
         }

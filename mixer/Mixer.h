@@ -27,6 +27,7 @@
 #include "regulation/WettingDrawing.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -86,8 +87,11 @@ public:
 
     // ---- Commands from other threads
     using Command = std::function<void(TMixer&)>;
-    // Any thread: queued, and run between ticks or at the flush's pauses.
+    // Any thread: queued, and run between ticks.
     void Post(Command command);
+    // A command that makes the mixer safe (a Stop, the close): the tick in
+    // hand skips its remaining waits and exchanges, so that it runs sooner.
+    void PostUrgent(Command command);
     // Called with every post, from the posting thread: the host wakes the
     // mixer's thread.
     void SetWake(std::function<void()> wake);
@@ -256,6 +260,10 @@ private:
     };
     Adoption Calculate(const MixtureRequest& request);
     void MarkGridReset();
+    // The tick's pause between exchanges, skipped when an urgent command waits.
+    void LinePause(std::uint32_t ms);
+    bool UrgentWaits() const { return urgent_; }
+    void BypassStep();
     // Valves closed and setpoints 0, as Standby holds them.
     void HoldStandby();
     // The flush, one phase at a time: each tick looks whether the phase's
@@ -319,6 +327,7 @@ private:
     std::deque<Command> commands_;
     std::function<void()> wake_;
     bool ticking_ = false;
+    std::atomic<bool> urgent_ = false;  // an urgent command waits
     bool runningCommands_ = false;
     bool unknownMethodReported_ = false;  // since the last "Apply Mixture"
     std::optional<CloseOutcome> closed_;  // once the shut-down is over

@@ -35,13 +35,13 @@ void TMixer::ResetRetrieveTotalizers()
 {
     TVogtlinPort port = MfcLink();
     NoteMfc(port.WriteF32(1, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f));
-    services_.linePause(20);
+    LinePause(20);
     NoteMfc(port.WriteF32(2, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f));
-    services_.linePause(20);
+    LinePause(20);
     TotalizerA.StartValue = TotalizerGrams(NoteMfc(port.ReadF32(1, TotalizerRegister)));
     TotalizerA.StartTime = services_.monotonic.Elapsed();
     TotalizerA.Time = TotalizerA.StartTime;
-    services_.linePause(20);
+    LinePause(20);
     TotalizerB.StartValue = TotalizerGrams(NoteMfc(port.ReadF32(2, TotalizerRegister)));
     TotalizerB.StartTime = services_.monotonic.Elapsed();
     TotalizerB.Time = TotalizerB.StartTime;
@@ -54,10 +54,11 @@ void TMixer::ReadTotalizers()
     TVogtlinPort port = MfcLink();
     TotalizerA.Value = TotalizerGrams(NoteMfc(port.ReadF32(1, TotalizerRegister)));
     TotalizerA.Time = services_.monotonic.Elapsed();
-    services_.linePause(50);
+    if (UrgentWaits()) return;
+    LinePause(50);
     TotalizerB.Value = TotalizerGrams(NoteMfc(port.ReadF32(2, TotalizerRegister)));
     TotalizerB.Time = services_.monotonic.Elapsed();
-    services_.linePause(50);
+    LinePause(50);
 }
 
 // One setpoint per plan; one its controller does not confirm is sent again
@@ -83,12 +84,14 @@ void TMixer::BinAPulse() { PulseStep('B', 2, TotalizerB, RequiredFlowB, PulseExt
 void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, double requiredFlow, double& extra,
                        float pulseSetpoint)
 {
+    // A Stop waits: no pulse now.
+    if (UrgentWaits()) return;
     TPulseStep step;
     {
         TVogtlinPort port = MfcLink();
         totalizer.Value = TotalizerGrams(NoteMfc(port.ReadF32(address, TotalizerRegister)));
         totalizer.Time = services_.monotonic.Elapsed();
-        services_.linePause(PulseSettleMs);
+        LinePause(PulseSettleMs);
         step = DecidePulse(
             {gas, totalizer.Value, totalizer.StartTime, services_.monotonic.Elapsed(), requiredFlow, extra, PulseCount});
         // An unread totalizer leaves the counters and the controller as they are.
@@ -100,7 +103,7 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
                 services_.sleep(*step.PulseMs);
             }
             SendConfirmed(MfcOutput(address), SetpointCommand(MfcPort, address, 0.0));
-            services_.linePause(PulseSettleMs);
+            LinePause(PulseSettleMs);
         }
     }
     for (const std::string& line : step.Log) view_.DevFeedback(line);
@@ -109,7 +112,7 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
 void TMixer::SetMFCFlow(std::uint32_t Address, double Flow)
 {
     SendConfirmed(MfcOutput(Address), SetpointCommand(MfcPort, Address, Flow));
-    services_.linePause(20);
+    LinePause(20);
 }
 
 }  // namespace gasmixer

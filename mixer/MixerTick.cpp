@@ -72,10 +72,7 @@ void TMixer::Timer1Timer()
             DilutionStep();
             break;
         case TMixerState::Bypass:
-            ReadTotalizers();
-            SetValvePositions(0, 0, 1, 0, 0, 0);
-            SetMFCFlow(1, 0.0);
-            SetMFCFlow(2, MaxFlowB);
+            BypassStep();
             break;
         }
     } catch (const std::exception& e) {
@@ -129,6 +126,15 @@ void TMixer::FlushStep()
     }
 }
 
+void TMixer::BypassStep()
+{
+    ReadTotalizers();
+    if (UrgentWaits()) return;
+    SetValvePositions(0, 0, 1, 0, 0, 0);
+    SetMFCFlow(1, 0.0);
+    SetMFCFlow(2, MaxFlowB);
+}
+
 void TMixer::DilutionStep()
 {
     const std::optional<TMethodActions> method = MethodActionsFor(MixingMethod);
@@ -141,6 +147,8 @@ void TMixer::DilutionStep()
         return;
     }
     ReadTotalizers();
+    // A Stop waits: it comes before anything more this tick would start.
+    if (UrgentWaits()) return;
     if (!MethodStarted && !method->Humidified) {
         SetValvePositions(0, 0, 0, 1, 1, 0);
         MethodStarted = true;

@@ -195,7 +195,7 @@ void HeadlessRun::Finish(Status status, const std::string& why)
     if (finishing_.exchange(true)) return;
     if (!why.empty()) err_ << "gasmixer-run: " << why << std::endl;
     // After the command that ended the program, on the mixer's thread.
-    mixer_->Post([this, status, why](TMixer& mixer) {
+    mixer_->PostUrgent([this, status, why](TMixer& mixer) {
         // The program's last line gives the run's reason, not the operator's button's.
         if (why.empty()) mixer.Runner().Stop();
         else mixer.Runner().Stop(why + ".");

@@ -3,13 +3,22 @@
 #include "Form1Fixture.h"
 #include "SimulatorLogs.h"
 
+#include "app/QtOperatorDialogs.h"
+#include "mixer/RelayLine.h"
+#include "mixer/SafeState.h"
 #include "mixer/SignalBridge.h"
+#include "records/EquipmentRecord.h"
+#include "sim/Faults.h"
 #include "sim/SimulatorHost.h"
 
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -145,6 +154,87 @@ TEST(ProgramStopSignal, TermEndsTheProgramThroughItsOwnShutDown)
     ASSERT_TRUE(program.waitForFinished(Patience));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "not killed by the signal";
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A close the equipment does not confirm says so in a box before the window
+// goes; a signal meanwhile is only noted.
+TEST_F(StopSignalOnEquipmentTest, AnUnconfirmedCloseIsToldAndASecondSignalIsNoted)
+{
+    ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
+    ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
+    form->Mixer().SetValvePositions(1, 1, 0, 0, 0, 1);
+    host.RelayBoard().Faults().Set({sim::FaultKind::Silent});
+    form->StopBySignal(SIGTERM);
+    form->StopBySignal(SIGINT);  // the close ran at once: this one finds it over
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(dialogs.Errors, std::vector<std::string>{"The mixer could not be confirmed safe: valves closed (relay "
+                                                       "board does not answer). Close the gas supplies by hand."});
+    EXPECT_EQ(host.Mfc(1).Setpoint(), 0.0f) << "the line that answers is safe";
+    EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
+}
+
+TEST_F(StopSignalOnEquipmentTest, APortClickWhileTheMixerRunsChangesTheListsOnly)
+{
+    ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
+    ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
+    form->ButtonBypass->click();
+    RunMixerTick(form->Mixer());
+    ClickItem(form->ListBoxPortSolenoid, host.MfcLinePath());
+    EXPECT_EQ(Lines(form->MemoSetupFeedback->toPlainText()).back(), "Stop the mixer before changing ports");
+    EXPECT_EQ(form->Mixer().RelayBoard.Port(), host.RelayBoardPath()) << "the run goes on on its own ports";
+    EXPECT_TRUE(form->CheckBoxSolenoidOK->isChecked());
+    form->close();
+    SettleRelayBoardOf(host);
+    EXPECT_EQ(ValveMasksOf(host).back(), 0) << "and the close reaches them";
+}
+
+// A run that ended without closing its mixer is noticed at the next start;
+// the operator's answer decides what happens to its equipment and its record.
+TEST_F(StopSignalOnEquipmentTest, AnUncleanEndIsOfferedAndMadeSafeOnYes)
+{
+    const std::filesystem::path folder(journalFolder);
+    struct Case {
+        const char* name;
+        std::optional<bool> answer;
+        bool madeSafe;
+        bool recordStays;
+    };
+    for (const Case& c : {Case{"yes", true, true, false}, Case{"no", false, false, false},
+                          Case{"unanswered", std::nullopt, false, true}}) {
+        form.reset();
+        RelayLine relay;
+        relay.SetPort(host.RelayBoardPath());
+        ASSERT_EQ(relay.SendValves(24).Status, "");
+        ASSERT_EQ(WriteSetpoint(host.MfcLinePath(), 1, 0.5).Status, "");
+        {
+            TEquipmentRecord record(journalFolder, "equipment 2026-12-11 09_30_00 1.txt", "2026-12-11 09:30");
+            ASSERT_TRUE(record.Write(host.RelayBoardPath(), host.MfcLinePath()));
+        }
+        dialogs.Clear();
+        dialogs.Answers = {c.answer};
+        MakeForm();
+        ASSERT_EQ(dialogs.Questions.size(), 1u) << c.name;
+        EXPECT_EQ(dialogs.Questions[0].Text, "The run of 2026-12-11 09:30 ended without closing the mixer. Its valves "
+                                             "and flows may still be on. Close the valves and set both flows to 0 on " +
+                                                 host.RelayBoardPath() + " and " + host.MfcLinePath() + " now?");
+        SettleRelayBoardOf(host);
+        EXPECT_EQ(ValveMasksOf(host).back(), c.madeSafe ? 0 : 24) << c.name;
+        EXPECT_EQ(host.Mfc(1).Setpoint(), c.madeSafe ? 0.0f : 0.5f) << c.name;
+        EXPECT_EQ(UnclosedEquipment(journalFolder).size(), c.recordStays ? 1u : 0u) << c.name;
+        std::filesystem::remove(folder / "equipment 2026-12-11 09_30_00 1.txt");
+    }
+}
+
+// A signal while a question is open closes it as unanswered: it never
+// counts as the operator's No.
+TEST(QtOperatorDialogsTest, ABoxClosedByTheProgramIsUnanswered)
+{
+    QtOperatorDialogs dialogs;
+    QTimer::singleShot(0, [&dialogs] { dialogs.CloseOpenBox(); });
+    EXPECT_EQ(dialogs.Question("The run of 2026-12-11 09:30 ended without saving its table (3 rows). Save it now?",
+                               "Unsaved run"),
+              OperatorDialogs::Answer::Unanswered);
+    dialogs.CloseOpenBox();  // none open: nothing happens
 }
 
 }  // namespace

@@ -98,9 +98,15 @@ TEST_F(MixerThreadTest, TheWaterIsReadBesideTheWettingWorkerWithoutFailing)
     Ready();
     mixer.WettingFraction = 0.5;
     mixer.StartWettingThread();
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    // Two seconds at least, and until the worker has switched twice: its
+    // phases count from each switch, which the readings may hold back.
+    const auto start = std::chrono::steady_clock::now();
+    const auto reading = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < start + 2s || (host.RelayBoard().ValveLog().size() < 2 && now < start + 20s);
+    };
     int readings = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (reading()) {
         const TSerialResponse response = mixer.RelayBoard.ReadAnalog();
         EXPECT_EQ(response.Status, "") << "reading " << readings;
         EXPECT_EQ(response.ResponseLength, 2u) << "reading " << readings;
