@@ -130,6 +130,8 @@ void TForm1::WireEvents()
                 &TForm1::RtIntegerEditGasAPPMValueChanged);
     }
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(RtDoubleEditBubblerPressure, &TRtDoubleEdit::OnValueChanged, this,
+            &TForm1::RtDoubleEditBubblerPressureValueChanged);
     connect(ButtonDilution, &QPushButton::clicked, this, &TForm1::ButtonDilutionClick);
     connect(ButtonStop, &QPushButton::clicked, this, &TForm1::ButtonStopClick);
     connect(ButtonFlush, &QPushButton::clicked, this, &TForm1::ButtonFlushClick);
@@ -150,10 +152,12 @@ void TForm1::SendSettings()
     const int storeInterval = RtIntegerEdit2->Value();
     const double counterHours = RtDoubleEditCounter->Value();
     std::string prefix = EditAutosaveFilename->text().toStdString();
-    Post([storeInterval, counterHours, prefix = std::move(prefix)](TMixer& mixer) {
+    const double bubblerPressure = RtDoubleEditBubblerPressure->Value();
+    Post([storeInterval, counterHours, prefix = std::move(prefix), bubblerPressure](TMixer& mixer) {
         mixer.SetStoreInterval(storeInterval);
         mixer.SetCounterHours(counterHours);
         mixer.SetAutosavePrefix(prefix);
+        mixer.SetBubblerPressure(bubblerPressure);
     });
 }
 

@@ -40,6 +40,8 @@ std::optional<TRememberedSetup> ReadRememberedSetup(const std::string& path)
     if (ok) setup.GasBLimit = limit;
     setup.StoreInterval = IntegerOf(settings, "store_interval", setup.StoreInterval);
     setup.AutosaveName = TextOf(settings, "autosave_name");
+    const double pressure = settings.value("bubbler_pressure_hpa").toDouble(&ok);
+    if (ok && pressure > 0) setup.BubblerPressureHpa = pressure;
     return setup;
 }
 
@@ -57,6 +59,7 @@ bool WriteRememberedSetup(const std::string& path, const TRememberedSetup& setup
     else settings.remove("b_limit");
     settings.setValue("store_interval", setup.StoreInterval);
     settings.setValue("autosave_name", Text(setup.AutosaveName));
+    settings.setValue("bubbler_pressure_hpa", setup.BubblerPressureHpa);
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SettingsPath.h"
+#include "humidity/BubblerWater.h"
 
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@ struct TRememberedSetup {
     std::optional<double> GasBLimit;  // g/min
     int StoreInterval = 1;            // minutes
     std::string AutosaveName;
+    double BubblerPressureHpa = StandardPressureHpa;
 
     friend bool operator==(const TRememberedSetup&, const TRememberedSetup&) = default;
 };

@@ -58,6 +58,7 @@ void TMixer::ReadTotalizers()
     services_.linePause(50);
     TotalizerB.Value = TotalizerGrams(port, 2);
     TotalizerB.Time = services_.monotonic.Elapsed();
+    ReadWetTime();
     services_.linePause(50);
 }
 

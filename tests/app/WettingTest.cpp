@@ -247,8 +247,9 @@ TEST_F(WettingTest, AStopDuringAWetPhaseLetsThatCycleAndTheNextFinish)
     EXPECT_TRUE(lines[1].starts_with("I:2  -10 ")) << lines[1];
     EXPECT_TRUE(lines[2].starts_with("I:2  -1-1 ")) << lines[2];
     EXPECT_EQ(ValveMasks(), (std::vector<std::uint8_t>{Wet, Dry, Wet, Dry}));
-    // The last hand-over comes at the start of the last cycle: its wet phase is not in it.
-    EXPECT_NEAR(form->Mixer().WetTimeOccurred, 0.9, 1e-3);
+    // The last hand-over comes at the start of the last cycle, yet that
+    // cycle's wet phase counts too: two wet phases of 0.9 s.
+    EXPECT_NEAR(form->Mixer().WetTimeOccurred, 1.8, 1e-3);
 
     EXPECT_EQ(form->Mixer().WettingThread, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mix"));
