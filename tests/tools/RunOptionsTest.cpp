@@ -32,6 +32,22 @@ TEST(RunOptions, AReportIsOptionalAndNotForARecovery)
     EXPECT_FALSE(ParseRunOptions({"--save", "t.csv", "--recover", "j.csv", "--report", "r.pdf"}).Options);
 }
 
+TEST(RunOptions, TheBubblerPressureIsAnAtmosphereUnlessGiven)
+{
+    EXPECT_EQ(ParseRunOptions(Full).Options->BubblerPressureHpa, 1013.25);
+    std::vector<std::string> args = Full;
+    args.insert(args.end(), {"--pressure-hpa", "920.5"});
+    const ParsedRunOptions parsed = ParseRunOptions(args);
+    ASSERT_TRUE(parsed.Options) << parsed.Error;
+    EXPECT_EQ(parsed.Options->BubblerPressureHpa, 920.5);
+    for (const char* bad : {"0", "-920", "920 hPa", "920,5", "nan"}) {
+        args.back() = bad;
+        const ParsedRunOptions refused = ParseRunOptions(args);
+        EXPECT_FALSE(refused.Options) << bad;
+        EXPECT_EQ(refused.Error, std::string("--pressure-hpa expects a pressure in hPa above 0, got '") + bad + "'");
+    }
+}
+
 TEST(RunOptions, RecoverTakesAJournalAndANewFile)
 {
     const ParsedRunOptions parsed = ParseRunOptions({"--save", "t.csv", "--recover", "journal 1.csv"});
