@@ -10,6 +10,7 @@
 #include "uncertainty/AccuracyStore.h"
 #include "uncertainty/MixtureUncertainty.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace gasmixer::test {
 namespace {
@@ -81,6 +84,16 @@ TEST_F(UncertaintyView, TheAccuracyEnteredIsRememberedAndUsed)
     EXPECT_EQ(LoadRememberedAccuracy(), entered);
     EXPECT_EQ(Expected(), ExpectedFor(2000, 0, entered));
     EXPECT_NE(Expected(), before);
+
+    // A repeatability the accuracy already covers leaves the budget.
+    QComboBox* repeatability = form->GroupBoxAccuracy->ControllerA.RepeatabilityStatedAs;
+    repeatability->setCurrentIndex(repeatability->findText(QStringLiteral("included in the accuracy")));
+    entered.ControllerA.RepeatabilityStatedAs = TStatedAs::Included;
+    EXPECT_EQ(LoadRememberedAccuracy(), entered);
+    EXPECT_EQ(Expected(), ExpectedFor(2000, 0, entered));
+    const auto& budget = form->PlanUncertaintyBar->Shown()->Budget;
+    EXPECT_TRUE(std::none_of(budget.begin(), budget.end(),
+                             [](const TBudgetLine& line) { return line.Input == "MFC A repeatability"; }));
 
     // The next start shows what was entered.
     form.reset();
