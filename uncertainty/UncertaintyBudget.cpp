@@ -169,16 +169,6 @@ double TMixtureUncertainty::Share(const TBudgetLine& line, TSpecies s) const
     return variance > 0 ? line.Variance(s) / variance : 0.0;
 }
 
-TModelQuantities QuantitiesAt(const TMixturePoint& point, const TAccuracySettings& settings)
-{
-    return Corrected(point, settings).Quantities;
-}
-
-std::vector<TCorrectionLine> CorrectionsAt(const TMixturePoint& point, const TAccuracySettings& settings)
-{
-    return Corrected(point, settings).Lines;
-}
-
 TMixtureUncertainty EvaluateUncertainty(const TMixturePoint& point, const TAccuracySettings& settings)
 {
     TMixtureUncertainty result;

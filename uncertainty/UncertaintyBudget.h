@@ -71,12 +71,6 @@ struct TMixtureUncertainty {
     double Share(const TBudgetLine& line, TSpecies s) const;
 };
 
-// The model's quantities at the point, all corrections at their estimates.
-TModelQuantities QuantitiesAt(const TMixturePoint& point, const TAccuracySettings& settings);
-
-// The correction of each one-sided input, from the point as planned or counted.
-std::vector<TCorrectionLine> CorrectionsAt(const TMixturePoint& point, const TAccuracySettings& settings);
-
 TMixtureUncertainty EvaluateUncertainty(const TMixturePoint& point, const TAccuracySettings& settings);
 
 inline constexpr std::array<const char*, SpeciesCount> SpeciesNames{"A", "B", "H2O"};
