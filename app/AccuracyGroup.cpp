@@ -8,14 +8,22 @@
 namespace gasmixer {
 namespace {
 
-constexpr int ExpandedIndex = 1;  // of the "stated as" lists
+constexpr const char* LimitText = "limit (rectangular)";
+
+void ShowStatedAs(QComboBox* list, TStatedAs statedAs)
+{
+    list->setCurrentIndex(list->findData(static_cast<int>(statedAs)));
+}
+
+TStatedAs StatedAsOf(const QComboBox* list) { return static_cast<TStatedAs>(list->currentData().toInt()); }
 
 void ShowController(TAccuracyGroup::ControllerFields& f, const TControllerAccuracy& c)
 {
     f.Reading->setValue(c.ReadingPercent);
     f.FullScale->setValue(c.FullScalePercent);
-    f.StatedAs->setCurrentIndex(c.AccuracyStatedAs == TStatedAs::Expanded ? ExpandedIndex : 0);
+    ShowStatedAs(f.StatedAs, c.AccuracyStatedAs);
     f.Repeatability->setValue(c.RepeatabilityPercent);
+    ShowStatedAs(f.RepeatabilityStatedAs, c.RepeatabilityStatedAs);
     f.TotalizerStep->setValue(c.TotalizerResolutionGrams);
 }
 
@@ -24,8 +32,9 @@ TControllerAccuracy ReadController(const TAccuracyGroup::ControllerFields& f)
     TControllerAccuracy c;
     c.ReadingPercent = f.Reading->value();
     c.FullScalePercent = f.FullScale->value();
-    c.AccuracyStatedAs = f.StatedAs->currentIndex() == ExpandedIndex ? TStatedAs::Expanded : TStatedAs::Standard;
+    c.AccuracyStatedAs = StatedAsOf(f.StatedAs);
     c.RepeatabilityPercent = f.Repeatability->value();
+    c.RepeatabilityStatedAs = StatedAsOf(f.RepeatabilityStatedAs);
     c.TotalizerResolutionGrams = f.TotalizerStep->value();
     return c;
 }
@@ -37,8 +46,13 @@ TAccuracyGroup::TAccuracyGroup(QWidget* parent) : QGroupBox(QStringLiteral("Accu
     const auto controller = [&](ControllerFields& f) {
         f.Reading = NewField(100, 2);
         f.FullScale = NewField(100, 3);
-        f.StatedAs = NewStatedAs();
+        f.StatedAs = NewStatedAs({{TStatedAs::Limit, LimitText},
+                                  {TStatedAs::Standard, "standard"},
+                                  {TStatedAs::Expanded, "expanded (k = 2)"}});
         f.Repeatability = NewField(100, 2);
+        f.RepeatabilityStatedAs = NewStatedAs({{TStatedAs::Limit, LimitText},
+                                               {TStatedAs::Standard, "standard"},
+                                               {TStatedAs::Included, "included in the accuracy"}});
         f.TotalizerStep = NewField(1, 6);
     };
     controller(ControllerA);
@@ -48,7 +62,8 @@ TAccuracyGroup::TAccuracyGroup(QWidget* parent) : QGroupBox(QStringLiteral("Accu
         g->Certified = NewField(100, 2);
     }
     WaterTemperature = NewField(50, 2);
-    Saturation = NewField(50, 1);
+    Saturation = NewField(100, 1);
+    Pressure = NewField(500, 1);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Gas A"), this), 0, 1);
@@ -64,11 +79,13 @@ TAccuracyGroup::TAccuracyGroup(QWidget* parent) : QGroupBox(QStringLiteral("Accu
     add("MFC ± % of full scale", ControllerA.FullScale, ControllerB.FullScale);
     add("MFC accuracy stated as", ControllerA.StatedAs, ControllerB.StatedAs);
     add("MFC repeatability ± %", ControllerA.Repeatability, ControllerB.Repeatability);
+    add("MFC repeatability stated as", ControllerA.RepeatabilityStatedAs, ControllerB.RepeatabilityStatedAs);
     add("Totalizer step (g)", ControllerA.TotalizerStep, ControllerB.TotalizerStep);
     add("Purity (mol/mol)", GasA.Purity, GasB.Purity);
     add("Premixed: certified ± % (k = 2)", GasA.Certified, GasB.Certified);
     add("Water temperature ± ºC", WaterTemperature, nullptr);
-    add("Bubbler saturation ± %", Saturation, nullptr);
+    add("Bubbler saturation at least %", Saturation, nullptr);
+    add("Bubbler pressure ± hPa", Pressure, nullptr);
     SetSettings(TAccuracySettings{});
 }
 
@@ -82,10 +99,10 @@ QDoubleSpinBox* TAccuracyGroup::NewField(double maximum, int decimals)
     return field;
 }
 
-QComboBox* TAccuracyGroup::NewStatedAs()
+QComboBox* TAccuracyGroup::NewStatedAs(std::initializer_list<std::pair<TStatedAs, const char*>> choices)
 {
     auto* list = new QComboBox(this);
-    list->addItems({QStringLiteral("standard"), QStringLiteral("expanded (k = 2)")});
+    for (const auto& [statedAs, text] : choices) list->addItem(QString::fromUtf8(text), static_cast<int>(statedAs));
     connect(list, &QComboBox::currentIndexChanged, this, [this] { Edited(); });
     return list;
 }
@@ -98,7 +115,8 @@ TAccuracySettings TAccuracyGroup::Settings() const
     a.GasA = {GasA.Purity->value(), GasA.Certified->value()};
     a.GasB = {GasB.Purity->value(), GasB.Certified->value()};
     a.Water.TemperatureLimit = WaterTemperature->value();
-    a.Water.SaturationLimit = Saturation->value() / 100;
+    a.Water.SaturationMinimum = Saturation->value() / 100;
+    a.Water.PressureLimitHpa = Pressure->value();
     return a;
 }
 
@@ -113,7 +131,8 @@ void TAccuracyGroup::SetSettings(const TAccuracySettings& settings)
     GasB.Purity->setValue(settings.GasB.Purity);
     GasB.Certified->setValue(settings.GasB.CertifiedPercent);
     WaterTemperature->setValue(settings.Water.TemperatureLimit);
-    Saturation->setValue(settings.Water.SaturationLimit * 100);
+    Saturation->setValue(settings.Water.SaturationMinimum * 100);
+    Pressure->setValue(settings.Water.PressureLimitHpa);
     showing_ = false;
 }
 

@@ -5,6 +5,8 @@
 #include <QGroupBox>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -29,6 +31,7 @@ public:
         QDoubleSpinBox* FullScale = nullptr;
         QComboBox* StatedAs = nullptr;
         QDoubleSpinBox* Repeatability = nullptr;
+        QComboBox* RepeatabilityStatedAs = nullptr;
         QDoubleSpinBox* TotalizerStep = nullptr;
     };
     struct GasFields {
@@ -40,11 +43,12 @@ public:
     GasFields GasA;
     GasFields GasB;
     QDoubleSpinBox* WaterTemperature = nullptr;
-    QDoubleSpinBox* Saturation = nullptr;
+    QDoubleSpinBox* Saturation = nullptr;  // the least saturation, %
+    QDoubleSpinBox* Pressure = nullptr;
 
 private:
     QDoubleSpinBox* NewField(double maximum, int decimals);
-    QComboBox* NewStatedAs();
+    QComboBox* NewStatedAs(std::initializer_list<std::pair<TStatedAs, const char*>> choices);
     void Edited();
 
     TAccuracySettings shown_;  // what the fields do not show stays as it was

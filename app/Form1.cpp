@@ -135,6 +135,8 @@ void TForm1::WireEvents()
                 &TForm1::RtIntegerEditGasAPPMValueChanged);
     }
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(RtDoubleEditBubblerPressure, &TRtDoubleEdit::OnValueChanged, this,
+            &TForm1::RtDoubleEditBubblerPressureValueChanged);
     connect(ButtonDilution, &QPushButton::clicked, this, &TForm1::ButtonDilutionClick);
     connect(ButtonStop, &QPushButton::clicked, this, &TForm1::ButtonStopClick);
     connect(ButtonFlush, &QPushButton::clicked, this, &TForm1::ButtonFlushClick);
@@ -157,11 +159,13 @@ void TForm1::SendSettings()
     const double counterHours = RtDoubleEditCounter->Value();
     std::string prefix = EditAutosaveFilename->text().toStdString();
     const int lineLostStop = RtIntegerEditLineLost->Value();
-    Post([storeInterval, counterHours, lineLostStop, prefix = std::move(prefix)](TMixer& mixer) {
+    const double bubblerPressure = RtDoubleEditBubblerPressure->Value();
+    Post([storeInterval, counterHours, lineLostStop, prefix = std::move(prefix), bubblerPressure](TMixer& mixer) {
         mixer.SetLineLostStop(lineLostStop);
         mixer.SetStoreInterval(storeInterval);
         mixer.SetCounterHours(counterHours);
         mixer.SetAutosavePrefix(prefix);
+        mixer.SetBubblerPressure(bubblerPressure);
     });
 }
 

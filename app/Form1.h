@@ -85,6 +85,7 @@ public:
     void RtIntegerEditGasAPPMValueChanged(QObject* Sender);
     void RtIntegerEditH2OTempValueChanged();
     void Button2Click();
+    void RtDoubleEditBubblerPressureValueChanged();
     void RtNumericUpDn1ValueChanged(QObject* Sender);
     void RtNumericUpDn1Click(QObject* Sender);
     // The plan preview of the fields; "Apply Mixture" has the mixer adopt it.
@@ -130,6 +131,7 @@ public:
     void RelayBoardChecked(bool ok) override;
     void MfcChecked(bool ok) override;
     void GasChosen(int address, const std::optional<TGasBLimitRange>& range) override;
+    void BubblerPressureWritten(double hPa) override;
     void WaterTemperatureRead(double pH2O, const std::string& label, bool forEdit) override;
     void PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined) override;
     void MixtureWritten(int gasAPpm, int h2oPpm, std::optional<double> gasBLimit) override;
@@ -210,6 +212,8 @@ public:
     QLabel* Label8 = nullptr;
     TRtDoubleEdit* RtIntegerEditpH2O = nullptr;
     QLabel* Label14 = nullptr;
+    QLabel* LabelBubblerPressure = nullptr;
+    TRtDoubleEdit* RtDoubleEditBubblerPressure = nullptr;
     QGroupBox* GroupBox6 = nullptr;
     QLabel* Label13 = nullptr;
     TRtNumericUpDn* RtNumericUpDn1 = nullptr;
@@ -288,6 +292,9 @@ private:
     void ChooseGas(int address, TListBox* list, const char* fakeGas, bool fake);
     void SetGasBLimitRange(const TGasBLimitRange& range);
     void BalanceAndPreview();
+    // The bubbler as the fields show it.
+    TBubbler Bubbler() const;
+    void BalanceAskedWater();
     // The accuracy the operator entered: remembered, and the plan's expected line again.
     void AccuracyChanged(const TAccuracySettings& accuracy);
     // The expected mixture of the plan on show; none without a plan.

@@ -44,7 +44,7 @@ void TForm1::BalanceAndPreview()
         const int a = RtIntegerEditGasAPPM->Value();
         const int w = RtIntegerEditH2Oppm->Value();
         const bool fakeMode = ListBoxPortSolenoid->SelectedText() == FakePortName;
-        const TFractions f = BalanceRequest(a, w, RtIntegerEditpH2O->Value(), fakeMode);
+        const TFractions f = BalanceRequest(a, w, Bubbler(), fakeMode);
         if (f.H2OPpm != w) RtIntegerEditH2Oppm->SetValue(f.H2OPpm);
         RtIntegerEditGasBPPM->SetValue(f.GasBPpm);
     }
@@ -77,6 +77,7 @@ void TForm1::Calculate()
         shown.GasA = ListBoxSetupGas1->SelectedText();
         shown.GasB = ListBoxSetupGas2->SelectedText();
         shown.PH2O = RtIntegerEditpH2O->Value();
+        shown.BubblerPressureHpa = RtDoubleEditBubblerPressure->Value();
         const TFractions fields{RtIntegerEditGasAPPM->Value(), RtIntegerEditGasBPPM->Value(),
                                 RtIntegerEditH2Oppm->Value()};
         const PlanInput input = MixturePlanInput(shown, fields, RtNumericUpDn1->Value());

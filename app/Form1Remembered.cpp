@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ListBox.h"
+#include "controls/RtFloatEdit.h"
 #include "controls/RtIntegerEdit.h"
 #include "controls/RtNumericUpDn.h"
 #include "common/ScopedFlag.h"
@@ -33,6 +34,7 @@ void TForm1::RestoreRememberedFields()
     const ScopedFlag quiet(fieldsFromMixer_);
     RtIntegerEdit2->SetValue(remembered_->StoreInterval);
     RtIntegerEditLineLost->SetValue(remembered_->LineLostStopS);
+    RtDoubleEditBubblerPressure->SetValue(remembered_->BubblerPressureHpa);
     if (!remembered_->AutosaveName.empty())
         EditAutosaveFilename->setText(QString::fromStdString(remembered_->AutosaveName));
 }
@@ -95,6 +97,7 @@ void TForm1::RememberSetup()
     if (ListBoxSetupGas2->ItemIndex() >= 0) setup.GasBLimit = RtNumericUpDn1->Value();
     setup.StoreInterval = RtIntegerEdit2->Value();
     setup.LineLostStopS = RtIntegerEditLineLost->Value();
+    setup.BubblerPressureHpa = RtDoubleEditBubblerPressure->Value();
     setup.AutosaveName = EditAutosaveFilename->text().toStdString();
     if (setup == remembered_) return;
     if (WriteRememberedSetup(services_.settingsPath, setup)) remembered_ = setup;

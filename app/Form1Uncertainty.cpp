@@ -68,7 +68,8 @@ void TForm1::ShowProducedUncertainty(const RecordRow& record)
         return;
     }
     const TRunningMixture running{*method, FindCompound(snapshot_.GasA), FindCompound(snapshot_.GasB),
-                                  snapshot_.FlowInfoA, snapshot_.FlowInfoB, snapshot_.PH2O};
+                                  snapshot_.FlowInfoA, snapshot_.FlowInfoB, snapshot_.PH2O,
+                                  snapshot_.BubblerPressureHpa};
     const TDelivered delivered{*v[FieldGasA], *v[FieldGasB], v[FieldH2O].value_or(0.0), record.MinutesSinceReset, 1};
     const TMixtureUncertainty u = ProducedUncertainty(running, delivered, accuracy_);
     MixturePlot->SetProducedBand(record.Time(), Relative(u.Species[SpeciesA]), Relative(u.Species[SpeciesH2O]));

@@ -21,20 +21,38 @@ void TForm1::WaterTemperatureRead(double pH2O, const std::string& label, bool fo
     const bool changed = pH2O != RtIntegerEditpH2O->Value();
     RtIntegerEditpH2O->SetValue(pH2O);
     if (!label.empty()) Label14->setText(QString::fromStdString(label));
-    // The fields were balanced with the water of before: balance the water
-    // the operator asked for again.
-    if (forEdit && changed && !readingWater_) {
-        {
-            const ScopedFlag busy(PpmEditBusy);
-            RtIntegerEditH2Oppm->SetValue(askedH2OPpm_);
-        }
-        BalanceAndPreview();
-    }
+    if (forEdit && changed && !readingWater_) BalanceAskedWater();
 }
+
+// The fields were balanced with the water of before: balance the water the
+// operator asked for again.
+void TForm1::BalanceAskedWater()
+{
+    {
+        const ScopedFlag busy(PpmEditBusy);
+        RtIntegerEditH2Oppm->SetValue(askedH2OPpm_);
+    }
+    BalanceAndPreview();
+}
+
+TBubbler TForm1::Bubbler() const { return {RtIntegerEditpH2O->Value(), RtDoubleEditBubblerPressure->Value()}; }
 
 void TForm1::Button2Click()
 {
-    RtIntegerEditH2Oppm->SetValue(static_cast<int>(std::floor(RtIntegerEditpH2O->Value() * 1000000.0)));
+    RtIntegerEditH2Oppm->SetValue(static_cast<int>(std::floor(SaturatedWaterFraction(Bubbler()) * 1000000.0)));
+}
+
+void TForm1::RtDoubleEditBubblerPressureValueChanged()
+{
+    SendSettings();
+    if (!fieldsFromMixer_ && !PpmEditBusy) BalanceAskedWater();
+}
+
+// The mixer has it already; the program's mixtures set the fields.
+void TForm1::BubblerPressureWritten(double hPa)
+{
+    const ScopedFlag quiet(fieldsFromMixer_);
+    RtDoubleEditBubblerPressure->SetValue(hPa);
 }
 
 }  // namespace gasmixer

@@ -110,6 +110,12 @@ void TForm1::BuildOperationTab()
     RtIntegerEditpH2O->SetDoHashes(true);
     RtIntegerEditpH2O->setEnabled(false);  // follows the bubbler temperature
     Label14 = new QLabel(GroupBox9);
+    LabelBubblerPressure = new QLabel(QStringLiteral("Bubbler pressure (hPa)"), GroupBox9);
+    RtDoubleEditBubblerPressure = new TRtDoubleEdit(GroupBox9);
+    RtDoubleEditBubblerPressure->SetFormat(QStringLiteral("0.00"));
+    RtDoubleEditBubblerPressure->SetMinValue(100.0);
+    RtDoubleEditBubblerPressure->SetMaxValue(2000.0);
+    RtDoubleEditBubblerPressure->SetValue(StandardPressureHpa);
     auto* fractions = new QGridLayout(GroupBox9);
     fractions->addWidget(LabelGasAPPM, 0, 0);
     fractions->addWidget(RtIntegerEditGasAPPM, 0, 1);
@@ -121,6 +127,8 @@ void TForm1::BuildOperationTab()
     fractions->addWidget(Label8, 3, 0);
     fractions->addWidget(RtIntegerEditpH2O, 3, 1);
     fractions->addWidget(Label14, 3, 2);
+    fractions->addWidget(LabelBubblerPressure, 4, 0);
+    fractions->addWidget(RtDoubleEditBubblerPressure, 4, 1);
 
     GroupBox6 = new QGroupBox(QStringLiteral("Max flow"), GroupBox7);
     Label13 = new QLabel(QStringLiteral("Gas B limit (g/min)"), GroupBox6);

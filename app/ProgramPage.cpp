@@ -147,6 +147,7 @@ void TProgramPage::SetProgram(const MixtureProgram& program)
         TableProgram->setRowCount(0);
         for (const ProgramStep& step : program.Steps) AddRow(&step);
         EditRampStep->setValue(program.RampStepMinutes);
+        bubblerPressureHpa_ = program.BubblerPressureHpa;
     }
     Edited();
     ShowRunState(status_);
@@ -166,7 +167,7 @@ std::vector<ProgramRow> TProgramPage::TableRows() const
     return rows;
 }
 
-ParsedProgram TProgramPage::ParseTable() const { return ParseProgramRows(TableRows(), EditRampStep->value()); }
+ParsedProgram TProgramPage::ParseTable() const { return ParseProgramRows(TableRows(), EditRampStep->value(), bubblerPressureHpa_); }
 
 std::optional<MixtureProgram> TProgramPage::Program()
 {
@@ -299,7 +300,7 @@ void TProgramPage::Edited()
 void TProgramPage::RefreshPreview()
 {
     const std::vector<ProgramRow> rows = TableRows();
-    const ParsedProgram parsed = ParseProgramRows(rows, EditRampStep->value());
+    const ParsedProgram parsed = ParseProgramRows(rows, EditRampStep->value(), bubblerPressureHpa_);
     MixtureProgram drawn;
     std::vector<TProfileFault> faults;
     faultyRows_.clear();
@@ -320,7 +321,7 @@ void TProgramPage::RefreshPreview()
         // What comes before the faulty row is drawn, the fault where it ends.
         std::vector<ProgramRow> before = rows;
         std::erase_if(before, [&](const ProgramRow& r) { return r.Line >= parsed.Error.Line; });
-        const ParsedProgram head = ParseProgramRows(before, EditRampStep->value());
+        const ParsedProgram head = ParseProgramRows(before, EditRampStep->value(), bubblerPressureHpa_);
         if (head.Program) drawn = *head.Program;
         const std::string why = "Row " + std::to_string(parsed.Error.Line) + ": " + parsed.Error.Reason;
         faults.push_back({static_cast<int>(drawn.Steps.size()), why});

@@ -80,6 +80,8 @@ private:
     const Clock& clock_;
     ProgramRunStatus status_;
     bool filling_ = false;                 // SetProgram's rows are no edits
+    // The loaded file's bubbler pressure, kept for the program the table makes.
+    std::optional<double> bubblerPressureHpa_;
     bool showingRun_ = false;              // the preview shows the last run, not the table from now
     std::vector<StepProblem> refusal_;     // of the last start, until the table changes
     std::vector<int> faultyRows_;          // from 0

@@ -55,6 +55,10 @@ public:
     {
         Deliver([&t = target_, a, h2o, limit] { t.MixtureWritten(a, h2o, limit); });
     }
+    void BubblerPressureWritten(double hPa) override
+    {
+        Deliver([&t = target_, hPa] { t.BubblerPressureWritten(hPa); });
+    }
     void GridRowWritten(int row, const std::vector<std::string>& cells) override
     {
         Deliver([&t = target_, row, cells] { t.GridRowWritten(row, cells); });

@@ -41,6 +41,8 @@ std::optional<TRememberedSetup> ReadRememberedSetup(const std::string& path)
     setup.StoreInterval = IntegerOf(settings, "store_interval", setup.StoreInterval);
     setup.LineLostStopS = IntegerOf(settings, "line_lost_stop_s", setup.LineLostStopS);
     setup.AutosaveName = TextOf(settings, "autosave_name");
+    const double pressure = settings.value("bubbler_pressure_hpa").toDouble(&ok);
+    if (ok && pressure > 0) setup.BubblerPressureHpa = pressure;
     return setup;
 }
 
@@ -59,6 +61,7 @@ bool WriteRememberedSetup(const std::string& path, const TRememberedSetup& setup
     settings.setValue("store_interval", setup.StoreInterval);
     settings.setValue("line_lost_stop_s", setup.LineLostStopS);
     settings.setValue("autosave_name", Text(setup.AutosaveName));
+    settings.setValue("bubbler_pressure_hpa", setup.BubblerPressureHpa);
     settings.endGroup();
     settings.sync();
     return settings.status() == QSettings::NoError;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SettingsPath.h"
+#include "humidity/BubblerWater.h"
 
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct TRememberedSetup {
     int StoreInterval = 1;            // minutes
     int LineLostStopS = 30;           // 0: a lost line never stops the run
     std::string AutosaveName;
+    double BubblerPressureHpa = StandardPressureHpa;
 
     friend bool operator==(const TRememberedSetup&, const TRememberedSetup&) = default;
 };

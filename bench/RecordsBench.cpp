@@ -48,7 +48,7 @@ RecordInputs Store(int i)
     in.GasBGrams = 0.00119 * i;
     in.WetTimeOccurred = 0.1 * i;
     in.RequiredFlowB = 0.285;
-    in.PH2O = 0.031;
+    in.Bubbler.PH2O = 0.031;
     in.InverseMolarMassGasBEntry = 1.0 / 28.0134;
     in.InverseMolarMassA = 1.0 / 31.9988;
     in.InverseMolarMassB = 1.0 / 28.0134;

@@ -1,5 +1,11 @@
-// Arbitrary bytes as the reply to every kind of register read.
+// Arbitrary bytes as the reply to every kind of register read, and to a
+// setpoint write: only the write's own echo with a good CRC confirms it.
 #include "instruments/VogtlinDecode.h"
+
+#include "instruments/ModbusCrc.h"
+#include "instruments/VogtlinFrames.h"
+
+#include <algorithm>
 
 #include <bit>
 #include <cstddef>
@@ -36,5 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto type : {TVogtlinValueType::U8, TVogtlinValueType::U16, TVogtlinValueType::U32,
                             TVogtlinValueType::F32, TVogtlinValueType::S8, TVogtlinValueType::S50})
         Check(type, exchanged);
+    static const std::vector<std::uint8_t> write = BuildWriteF32Request(1, 6, 0.25f);
+    const bool echo = size == 8 && std::equal(data, data + 6, write.begin()) &&
+                      ModbusCrc16({data, 6}) == (data[6] | (data[7] << 8));
+    Require(DecodeWriteReply(write, exchanged).Status.empty() == echo);
     return 0;
 }

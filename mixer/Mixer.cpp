@@ -91,6 +91,7 @@ MixerSnapshot TMixer::Snapshot() const
     s.GasA = GasA;
     s.GasB = GasB;
     s.PH2O = PH2O;
+    s.BubblerPressureHpa = BubblerPressureHpa;
     s.UncappedWater = RelayBoard.Port() == FakePortName;
     for (const auto& [key, line] : alarms_) s.Alarms.push_back(line);
     return s;
@@ -185,7 +186,7 @@ void TMixer::PreviewShown(std::string planText)
 PlanInput TMixer::PlanInputFor(const MixtureRequest& request) const
 {
     const MixerSnapshot mixer = Snapshot();
-    return MixturePlanInput(mixer, BalanceRequest(request.GasAPpm, request.H2OPpm, PH2O, mixer.UncappedWater),
+    return MixturePlanInput(mixer, BalanceRequest(request.GasAPpm, request.H2OPpm, Bubbler(), mixer.UncappedWater),
                             request.GasBLimit.value_or(GasBLimit));
 }
 

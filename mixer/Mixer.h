@@ -117,6 +117,7 @@ public:
     void SetAutosavePrefix(std::string prefix) { AutosavePrefix = std::move(prefix); }
     // Seconds a line may be lost before the mixer goes to Standby; 0 never.
     void SetLineLostStop(int seconds) { lineLostStopS_ = seconds; }
+    void SetBubblerPressure(double hPa) { BubblerPressureHpa = hPa; }
     void SetGasBLimit(double value, double minimum, double maximum);
     // A preview was shown: the table marks it, and saves carry its text.
     void PreviewShown(std::string planText);
@@ -179,8 +180,11 @@ public:
     void BinAPulse();
     void StartWettingThread();
     void StopThread();
-    // The worker's wet time and trace lines so far; each tick begins with it.
+    // The worker's trace lines so far; each tick begins with it.
     void TakeWorkerResults();
+    // The wet time up to now. Taken with the totalizers, so that a row counts
+    // gas B and the water it carried over the same time.
+    void ReadWetTime();
     void StoreData();
 
     // The mixture program on this mixer.
@@ -195,6 +199,8 @@ public:
     bool BothPortsFake() const;
     // The planner's input for a request, with this mixer's gases, controllers and water.
     PlanInput PlanInputFor(const MixtureRequest& request) const;
+    // The bubbler as the plans and the records count on it: saturated.
+    TBubbler Bubbler() const { return {PH2O, BubblerPressureHpa}; }
 
     // ---- The state of a run
     TMixerState Mode = TMixerState::Unknown;
@@ -224,6 +230,7 @@ public:
     std::unique_ptr<TThreadWetting> WettingThread;
     double WetTimeOccurred = 0.0;  // s
     double PH2O = 0.0;             // atm
+    double BubblerPressureHpa = StandardPressureHpa;
     TColumnInfo ColumnInfo{};
     TRecordGrid RecordGrid{RecordColumnCount};
     // Monotonic days; none before the first, so the first is due at once.

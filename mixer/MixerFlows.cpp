@@ -58,6 +58,7 @@ void TMixer::ReadTotalizers()
     LinePause(50);
     TotalizerB.Value = TotalizerGrams(NoteMfc(port.ReadF32(2, TotalizerRegister)));
     TotalizerB.Time = services_.monotonic.Elapsed();
+    ReadWetTime();
     LinePause(50);
 }
 

@@ -70,7 +70,7 @@ void TMixer::StoreData()
     in.GasBGrams = TotalizerB.Value;
     in.WetTimeOccurred = WetTimeOccurred;
     in.RequiredFlowB = RequiredFlowB;
-    in.PH2O = PH2O;
+    in.Bubbler = Bubbler();
     const RecordGases gases = GasesOfRows();
     in.InverseMolarMassGasBEntry = static_cast<double>(InverseMolarMass(gases.GasBEntry));
     in.InverseMolarMassA = static_cast<double>(InverseMolarMass(gases.CompoundA));

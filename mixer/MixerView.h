@@ -3,6 +3,7 @@
 #include "common/DateTime.h"
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
+#include "humidity/BubblerWater.h"
 #include "mixer/GasBLimit.h"
 #include "mixer/MixerState.h"
 #include "program/ProgramPlanCheck.h"
@@ -29,6 +30,7 @@ struct MixerSnapshot {
     std::string GasA;  // the chosen list entries; empty when none
     std::string GasB;
     double PH2O = 0.0;  // atm, at the bubbler's last reading
+    double BubblerPressureHpa = StandardPressureHpa;
     bool UncappedWater = false;  // the relay board is the fake port: no bubbler caps the water
     // The equipment's alarms standing now: commands not confirmed, lines not
     // answering. Shown in red under the mixer's status.
@@ -118,6 +120,8 @@ public:
     virtual void PlanAdopted(const std::vector<std::string>& /*report*/, int /*gasAPpm*/, int /*h2oPpm*/,
                              bool /*defined*/) {}
     virtual void MixtureWritten(int /*gasAPpm*/, int /*h2oPpm*/, std::optional<double> /*gasBLimit*/) {}
+    // A program set the bubbler's pressure.
+    virtual void BubblerPressureWritten(double /*hPa*/) {}
 
     // The table: a row's cells as written, a stored row, a reset mark.
     virtual void GridRowWritten(int /*row*/, const std::vector<std::string>& /*cells*/) {}

@@ -23,8 +23,12 @@ void TMixer::TakeWorkerResults()
 {
     if (!WettingThread) return;
     const TWettingResults results = WettingThread->TakeResults();
-    WetTimeOccurred = results.WetTimeOccurred;
     for (const std::string& line : results.Trace) view_.DevFeedback(line);
+}
+
+void TMixer::ReadWetTime()
+{
+    if (WettingThread) WetTimeOccurred = WettingThread->WetTimeAt(services_.wettingTiming.Elapsed());
 }
 
 // Waits for the worker to end, which it does as soon as its exchange in hand
@@ -43,6 +47,7 @@ void TMixer::StopThread()
         WettingThread->WaitStopped(StopPoll);
     }
     TakeWorkerResults();
+    ReadWetTime();
     WettingThread.reset();
     MethodStarted = false;
     view_.WorkerStopDone();

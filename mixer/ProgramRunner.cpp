@@ -44,6 +44,7 @@ ProgramPlanContext ProgramRunner::PlanContext() const
     c.FlowInfoA = mixer_.FlowInfoA;
     c.FlowInfoB = mixer_.FlowInfoB;
     c.PH2O = mixer_.PH2O;
+    c.BubblerPressureHpa = mixer_.BubblerPressureHpa;
     c.FakeMode = mixer_.Snapshot().UncappedWater;
     c.GasBLimit = mixer_.GasBLimit;
     c.GasBLimitMin = mixer_.GasBLimitMin;
@@ -62,8 +63,13 @@ std::vector<StepProblem> ProgramRunner::Start(const MixtureProgram& program)
     // The operator may come here straight from the set-up, before any
     // reading of the bubbler; humidified steps need its present pH2O.
     mixer_.ReadWaterTemperature();
-    const ProgramPlanContext context = PlanContext();
+    ProgramPlanContext context = PlanContext();
+    if (program.BubblerPressureHpa) context.BubblerPressureHpa = *program.BubblerPressureHpa;
     if (std::vector<StepProblem> problems = CheckProgramPlans(program, context); !problems.empty()) return problems;
+    if (program.BubblerPressureHpa) {
+        mixer_.SetBubblerPressure(*program.BubblerPressureHpa);
+        mixer_.View().BubblerPressureWritten(*program.BubblerPressureHpa);
+    }
 
     sequencer_.emplace(program, mixer_.Monotonic().Elapsed());
     startedAt_ = context.Start;

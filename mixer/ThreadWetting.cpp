@@ -5,6 +5,7 @@
 #include "instruments/RelayBoard.h"
 #include "mixer/RelayLine.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace gasmixer {
@@ -16,6 +17,13 @@ constexpr std::uint32_t PhaseCheckMs = 25;
 constexpr double NoReadingTemperature = 20.0;  // ºC
 
 }  // namespace
+
+double TWettingResults::WetTimeAt(double now) const
+{
+    if (!UncountedWetStart) return WetTimeOccurred;
+    const double end = UncountedWetEnd.value_or(now);
+    return WetTimeOccurred + std::max(0.0, end - *UncountedWetStart) * SecondsPerDay;
+}
 
 TThreadWetting::TThreadWetting(WorkerTiming& timing, RelayLine& relayBoard)
     : StartTime(timing.Elapsed()), timing_(timing), relayBoard_(relayBoard)
@@ -53,6 +61,12 @@ TWettingResults TThreadWetting::TakeResults()
     return taken;
 }
 
+double TThreadWetting::WetTimeAt(double now) const
+{
+    const std::lock_guard lock(mutex_);
+    return results_.WetTimeAt(now);
+}
+
 void TThreadWetting::Execute()
 {
     Stop = false;
@@ -76,16 +90,23 @@ void TThreadWetting::Execute()
             cycleStart));
         UpdateResults();
 
-        if (Stop) break;
+        if (Stop) {
+            // The hand-over counted every phase so far: none is left to show.
+            wetStart = wetEnd = timing_.Elapsed();
+            break;
+        }
         wetStart = wetStillOn ? cycleStart : timing_.Elapsed();
         if (!WETSkip) {
             relayBoard_.SendValves(WetPattern);
             // Gas goes through the bubbler from the board's reply on, not
             // from when the command waited for the line.
             if (!wetStillOn) wetStart = timing_.Elapsed();
+            ShowWetPhase(wetStart, std::nullopt);
             HoldPhase(wetStart, WETPulseIntendedS);
         }
         wetEnd = timing_.Elapsed();
+        // A skipped dry phase keeps the bubbler in line: its phase runs on.
+        ShowWetPhase(wetStart, DRYSkip ? std::nullopt : std::optional(wetEnd));
         // Asked to stop: no valve moves any more, the run sets them for its
         // next mode.
         if (StopAsked()) break;
@@ -103,6 +124,8 @@ void TThreadWetting::Execute()
             Temperature = NoReadingTemperature;
         }
     }
+    // The last wet phase has no cycle after it to count it: it stays shown.
+    ShowWetPhase(wetStart, DRYSkip ? timing_.Elapsed() : wetEnd);
     HasStopped = true;
     UpdateResults();
 }
@@ -139,11 +162,22 @@ TWettingCycle TThreadWetting::CycleFields() const
             ErrorWETTotalTimeS, WETPulseIntendedS, DRYPulseIntendedS, WETSkip, DRYSkip};
 }
 
+void TThreadWetting::ShowWetPhase(double start, std::optional<double> end)
+{
+    const std::lock_guard lock(mutex_);
+    results_.UncountedWetStart = start;
+    results_.UncountedWetEnd = end;
+}
+
 void TThreadWetting::UpdateResults()
 {
     const std::lock_guard lock(mutex_);
     Stop = stopRequest_;
     results_.WetTimeOccurred = OccuredWETTotalTimeS;
+    if (!HasStopped) {
+        results_.UncountedWetStart.reset();
+        results_.UncountedWetEnd.reset();
+    }
     results_.Trace.push_back(WettingTraceLine(Counter, Stop, HasStopped, CycleFields()));
     // Last: the stop is acknowledged with everything it hands over.
     results_.Stopped = HasStopped;

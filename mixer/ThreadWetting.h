@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +20,15 @@ class RelayLine;
 // What the worker has handed over since it was last asked.
 struct TWettingResults {
     double WetTimeOccurred = 0.0;  // s, the worker's OccuredWETTotalTimeS
+    // The wet phase the next cycle will count, in days on the worker's
+    // clock: begun, and ended unless it still runs.
+    std::optional<double> UncountedWetStart;
+    std::optional<double> UncountedWetEnd;
     bool Stopped = false;          // its loop has ended and its last hand-over is in
     std::vector<std::string> Trace;  // one line a hand-over, oldest first
+
+    // s: the wet time counted and the wet phase since, up to `now`.
+    double WetTimeAt(double now) const;
 };
 
 // The worker that pulses the bubbler valves for the humidified methods.
@@ -44,6 +52,8 @@ public:
     bool WaitStopped(std::chrono::milliseconds wait);
     // The wet time so far and the trace lines since the last call.
     TWettingResults TakeResults();
+    // Any thread: s of wet time up to `now`, days on the worker's clock.
+    double WetTimeAt(double now) const;
 
     // Set before Start; the worker's own afterwards.
     bool Stop = false;
@@ -73,6 +83,8 @@ private:
     // acknowledgement, the wet time and the cycle's trace line.
     void UpdateResults();
     void TakeCycle(const TWettingCycle& cycle);
+    // The wet phase so far, before its cycle counts it.
+    void ShowWetPhase(double start, std::optional<double> end);
     TWettingCycle CycleFields() const;
     // Sleeps in steps until `lengthS` seconds have passed since `start`, or
     // until a stop is asked for.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "humidity/BubblerWater.h"
+
 namespace gasmixer {
 
 // The whole mixture: the three fractions add up to this.
@@ -15,13 +17,13 @@ struct TFractions {
 };
 
 // Gas B takes what gas A and water leave. Unless the mixer is imaginary
-// (fakeMode), water is capped at what gas B saturated at pH2O (atm) can carry.
+// (fakeMode), water is capped at what gas B leaving the bubbler can carry.
 // GasBPpm comes out negative when gas A and water together exceed 1 000 000;
 // the caller decides how to refuse that.
-TFractions BalanceFractions(int gasAPpm, int h2oPpm, double pH2O, bool fakeMode);
+TFractions BalanceFractions(int gasAPpm, int h2oPpm, const TBubbler& bubbler, bool fakeMode);
 
 // The same for a mixture asked for in the window or by a program: where gas A
 // and water exceed the whole mixture, water takes what gas A leaves.
-TFractions BalanceRequest(int gasAPpm, int h2oPpm, double pH2O, bool fakeMode);
+TFractions BalanceRequest(int gasAPpm, int h2oPpm, const TBubbler& bubbler, bool fakeMode);
 
 }  // namespace gasmixer

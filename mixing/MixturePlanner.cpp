@@ -130,6 +130,16 @@ void PlanBInA(const PlanInput& in, const TFlowInfo& flowInfoB, long double rho, 
     }
 }
 
+// The share of gas B's time in the bubbler that gives the requested water
+// with the flows the controllers are set to, as the records will count it.
+double WettingFraction(const PlanInput& in, const PlanResult& r)
+{
+    if (!(r.H > 0)) return 0.0;
+    const double molesA = r.RequiredFlowA / in.CompoundA.MolarMass;
+    const double molesB = r.RequiredFlowB / in.CompoundB.MolarMass;
+    return WettingShareFor(static_cast<double>(in.H2OPpm) / WholeMixturePpm, molesA, molesB, in.Bubbler());
+}
+
 // Last guard before publishing: a vapour pressure near zero, for one, makes
 // the wetting time overflow.
 bool AllFinite(const PlanResult& r)
@@ -189,7 +199,6 @@ PlanResult PlanMixture(const PlanInput& in)
     if (rho >= r.RelA) PlanAInB(in, flowInfoB, water, r);
     else PlanBInA(in, flowInfoB, rho, water, r);
 
-    r.WettingFraction = in.PH2O > 0 ? r.H / in.PH2O : in.PreviousWettingFraction;
     if (a == WholeMixturePpm) r.Method = TMixingMethod::APure;
     if (b == WholeMixturePpm) r.Method = TMixingMethod::BPure;
 
@@ -197,6 +206,7 @@ PlanResult PlanMixture(const PlanInput& in)
     // elapsed time x its flow, so no timescale enters them. The timescales
     // only describe the pulsing, in the report.
     r.RequiredFlowB = r.FlowB;
+    r.WettingFraction = in.PH2O > 0 ? WettingFraction(in, r) : in.PreviousWettingFraction;
     r.QA = static_cast<float>(r.TimescaleA * static_cast<long double>(r.RequiredFlowA)
                               / in.CompoundA.MolarMass * 24 * 1000);
     r.QB = static_cast<float>(static_cast<long double>(r.TimescaleB) * r.FlowB

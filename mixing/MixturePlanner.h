@@ -2,6 +2,7 @@
 
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
+#include "humidity/BubblerWater.h"
 #include "mixing/MixingMethods.h"
 
 #include <cstdint>
@@ -16,12 +17,16 @@ struct PlanInput {
     int GasBPpm = 0;
     int H2OPpm = 0;
     double PH2O = 0.0;       // saturation vapour pressure of water at the bubbler, atm
+    double BubblerPressureHpa = StandardPressureHpa;
+    double Saturation = 1.0;  // the plan counts on gas B leaving the bubbler saturated
     double GasBLimit = 0.0;  // upper mass flow of gas B, in controller 2's unit
     TCompound CompoundA;     // table entries of the two gases (dry)
     TCompound CompoundB;
     TFlowInfo FlowInfoA;
     TFlowInfo FlowInfoB;
     double PreviousWettingFraction = 0.0;  // kept when PH2O gives no wetting fraction
+
+    TBubbler Bubbler() const { return {PH2O, BubblerPressureHpa, Saturation}; }
 };
 
 // A mixing plan and its readable report. When Defined is false no plan exists

@@ -18,6 +18,7 @@ struct PlanEquipment {
     TFlowInfo FlowInfoB;
     double PH2O = 0.0;  // atm
     double PreviousWettingFraction = 0.0;
+    double BubblerPressureHpa = StandardPressureHpa;
 };
 
 // The planner's input for balanced fractions and a gas B limit on that

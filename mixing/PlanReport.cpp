@@ -167,8 +167,10 @@ private:
         Add("  Mixing method     : " + plan_.MixingMethod());
         Add(FlowLine("  Required flow A   : ", plan_.RequiredFlowA, in_.FlowInfoA.FlowUnit));
         Add(FlowLine("  Required flow B   : ", plan_.FlowB, flowInfoB_.FlowUnit));
-        if (plan_.WettingFraction > 0)
+        if (plan_.WettingFraction > 0) {
             Add("  Wetting time for B: " + Fmt("0.000", plan_.WettingFraction * 100.0L) + "%");
+            Add("  Bubbler pressure  : " + Fmt("0.00", in_.BubblerPressureHpa) + " hPa");
+        }
         const bool pulsed = IsPulseAMethod(plan_.Method) || IsPulseBMethod(plan_.Method);
         if (pulsed && plan_.TimescaleA > 0 && plan_.TimescaleB > 0) Timescales();
         const long double volumeFlow = static_cast<long double>(plan_.QA) + plan_.QB;

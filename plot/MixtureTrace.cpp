@@ -1,11 +1,15 @@
 #include "plot/MixtureTrace.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace gasmixer {
 
 namespace {
 constexpr const char* ResetLabel = "Reset";
+
+// The ppm axis is logarithmic: no ppm at all has no place on it.
+double OnLogAxis(double ppm) { return ppm > 0 ? ppm : std::numeric_limits<double>::quiet_NaN(); }
 }  // namespace
 
 TDateTime TMixtureTrace::InOrder(TDateTime time)
@@ -22,7 +26,7 @@ void TMixtureTrace::AddRecord(TDateTime time, std::string_view mode, double aPpm
         markers_.push_back({time, std::string(mode)});
         lastMode_ = mode;
     }
-    samples_.push_back({time, aPpm, h2oPpm});
+    samples_.push_back({time, OnLogAxis(aPpm), OnLogAxis(h2oPpm)});
     SummariseRow(blocks_, samples_.size() - 1, samples_.back());
     resetOpen_ = false;
 }

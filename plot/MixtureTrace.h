@@ -28,8 +28,9 @@ struct TTimeExtent {
 // back) is kept at its predecessor's time, so the rows stay sorted.
 class TMixtureTrace {
 public:
-    // A stored row; NaN ppm for an empty cell. Its mode gets a marker when it
-    // differs from the previous row's, and the first row always gets one.
+    // A stored row; NaN ppm for an empty cell. A species at 0 ppm leaves a
+    // gap too, as an empty cell does. Its mode gets a marker when it differs
+    // from the previous row's, and the first row always gets one.
     void AddRecord(TDateTime time, std::string_view mode, double aPpm, double h2oPpm);
 
     // The planner's "Reset" row. Resets with no stored row between them (one

@@ -35,6 +35,8 @@ inline constexpr double DefaultRampStepMinutes = 1.0;
 struct MixtureProgram {
     std::vector<ProgramStep> Steps;
     double RampStepMinutes = DefaultRampStepMinutes;  // how long each stair of a ramp lasts
+    // hPa in the bubbler while the program runs; nothing keeps the mixer's.
+    std::optional<double> BubblerPressureHpa = std::nullopt;
 
     bool EndsWithHold() const { return !Steps.empty() && Steps.back().Kind == StepKind::Hold; }
 

@@ -16,6 +16,7 @@ constexpr int FieldCount = ProgramColumnCount;
 constexpr std::array<std::string_view, FieldCount> FieldNames{"step", "a_ppm", "h2o_ppm", "b_limit",
                                                                "minutes"};
 constexpr std::string_view RampStepOption = "ramp_step";
+constexpr std::string_view PressureOption = "pressure_hpa";
 constexpr int MostPasses = 10000;
 // Bounds what a run keeps in memory and what the plan check plans.
 constexpr long long MostScheduledSteps = 100000;
@@ -154,19 +155,34 @@ ProgramStep ParseStep(const std::vector<std::string>& fields)
     return step;
 }
 
-// The header's fields after the column names: "ramp_step=2" and empty ones.
-double ParseHeaderOptions(const std::vector<std::string>& options)
+struct HeaderOptions {
+    double RampStep = DefaultRampStepMinutes;
+    std::optional<double> PressureHpa;
+};
+
+// The header's fields after the column names: "ramp_step=2",
+// "pressure_hpa=920" and empty ones.
+HeaderOptions ParseHeaderOptions(const std::vector<std::string>& options)
 {
-    double rampStep = DefaultRampStepMinutes;
+    HeaderOptions h;
     for (const std::string& option : options) {
         if (option.empty()) continue;
         const auto equals = option.find('=');
-        if (equals == std::string::npos || Lower(Trim(std::string_view(option).substr(0, equals))) != RampStepOption)
-            throw RowError{"unknown header option " + Quoted(option) + "; the header takes only ramp_step=<minutes>"};
-        rampStep = ParseDecimal(std::string(Trim(std::string_view(option).substr(equals + 1))), RampStepOption);
-        if (!(rampStep > 0.0)) throw RowError{"ramp_step must be more than 0 minutes"};
+        const std::string name =
+            equals == std::string::npos ? std::string{} : Lower(Trim(std::string_view(option).substr(0, equals)));
+        if (name != RampStepOption && name != PressureOption)
+            throw RowError{"unknown header option " + Quoted(option)
+                           + "; the header takes only ramp_step=<minutes> and pressure_hpa=<hPa>"};
+        const double value = ParseDecimal(std::string(Trim(std::string_view(option).substr(equals + 1))), name);
+        if (name == RampStepOption) {
+            if (!(value > 0.0)) throw RowError{"ramp_step must be more than 0 minutes"};
+            h.RampStep = value;
+        } else {
+            if (!(value > 0.0)) throw RowError{"pressure_hpa must be more than 0 hPa"};
+            h.PressureHpa = value;
+        }
     }
-    return rampStep;
+    return h;
 }
 
 // The next step would begin at the same instant and replace it; a repeat
@@ -233,10 +249,12 @@ std::string DecimalText(double value)
 
 }  // namespace
 
-ParsedProgram ParseProgramRows(const std::vector<ProgramRow>& rows, double rampStepMinutes)
+ParsedProgram ParseProgramRows(const std::vector<ProgramRow>& rows, double rampStepMinutes,
+                               std::optional<double> bubblerPressureHpa)
 {
     MixtureProgram program;
     program.RampStepMinutes = rampStepMinutes;
+    program.BubblerPressureHpa = bubblerPressureHpa;
     std::vector<int> lines;
     for (const ProgramRow& row : rows) {
         if (AllEmpty(row.Fields)) continue;
@@ -258,7 +276,7 @@ ParsedProgram ParseProgram(std::string_view text)
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     std::vector<ProgramRow> rows;
     bool headerSeen = false;
-    double rampStep = DefaultRampStepMinutes;
+    HeaderOptions options;
     int line = 0;
     while (!text.empty()) {
         const auto newline = text.find('\n');
@@ -275,7 +293,7 @@ ParsedProgram ParseProgram(std::string_view text)
                 return {std::nullopt,
                         {line, std::string("the first line must be the header ") + ProgramFileHeader}};
             try {
-                rampStep = ParseHeaderOptions({fields.begin() + FieldCount, fields.end()});
+                options = ParseHeaderOptions({fields.begin() + FieldCount, fields.end()});
             } catch (const RowError& e) {
                 return {std::nullopt, {line, e.Reason}};
             }
@@ -287,7 +305,7 @@ ParsedProgram ParseProgram(std::string_view text)
     if (!headerSeen)
         return {std::nullopt, {std::max(line, 1), std::string("the header ") + ProgramFileHeader + " is missing"}};
     if (rows.empty()) return {std::nullopt, {std::max(line, 1), "the program has no steps"}};
-    return ParseProgramRows(rows, rampStep);
+    return ParseProgramRows(rows, options.RampStep, options.PressureHpa);
 }
 
 std::string ProgramField(const ProgramStep& step, ProgramColumn column)
@@ -313,6 +331,8 @@ std::string WriteProgram(const MixtureProgram& program)
     // Files that need no option stay readable by older versions.
     if (program.RampStepMinutes != DefaultRampStepMinutes)
         text += ";" + std::string(RampStepOption) + "=" + DecimalText(program.RampStepMinutes);
+    if (program.BubblerPressureHpa)
+        text += ";" + std::string(PressureOption) + "=" + DecimalText(*program.BubblerPressureHpa);
     text += '\n';
     for (const ProgramStep& step : program.Steps) {
         for (int column = 0; column < FieldCount; ++column) {

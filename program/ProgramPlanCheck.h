@@ -3,6 +3,7 @@
 #include "common/DateTime.h"
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
+#include "humidity/BubblerWater.h"
 #include "program/MixtureProgram.h"
 
 #include <string>
@@ -17,6 +18,7 @@ struct ProgramPlanContext {
     TFlowInfo FlowInfoA;
     TFlowInfo FlowInfoB;
     double PH2O = 0.0;        // atm, at the bubbler now
+    double BubblerPressureHpa = StandardPressureHpa;
     bool FakeMode = false;    // the imaginary mixer's water is not capped
     double GasBLimit = 0.0;   // the current limit, kept by steps that give none
     double GasBLimitMin = 0.0;

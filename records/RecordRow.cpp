@@ -40,7 +40,7 @@ RecordRow ComputeRecordRow(const RecordInputs& in)
 
     const double wetB = in.WetTimeOccurred / 60.0 * in.RequiredFlowB;
     const double nBwet = in.InverseMolarMassGasBEntry * wetB;
-    const double nWater = nBwet * in.PH2O;
+    const double nWater = nBwet * WaterPerDryMole(in.Bubbler);
     const double mW = in.H2OMolarMass * nWater;
     v[FieldH2O] = Finite(mW);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/DateTime.h"
+#include "humidity/BubblerWater.h"
 
 #include <array>
 #include <optional>
@@ -44,7 +45,7 @@ struct RecordInputs {
     double GasBGrams = 0.0;     // totalizer B
     double WetTimeOccurred = 0.0;  // s
     double RequiredFlowB = 0.0;    // g/min
-    double PH2O = 0.0;             // atm
+    TBubbler Bubbler;              // what gas B took up passing it
     double InverseMolarMassGasBEntry = 0.0;  // mol/g, the selected gas B list entry
     double InverseMolarMassA = 0.0;
     double InverseMolarMassB = 0.0;

@@ -63,7 +63,10 @@ QString PlanBlock(const TRunLog& log, const TRunLog::PlanRecord& record, int num
     if (p.Running) {
         rows += Row({"Flow A", Number(p.FlowA, "0.000 000 000") + " " + Escaped(setup.FlowInfoA.FlowUnit)});
         rows += Row({"Flow B", Number(p.FlowB, "0.000 000 000") + " " + Escaped(setup.FlowInfoB.FlowUnit)});
-        if (p.WettingFraction > 0) rows += Row({"Wetting time for B", Number(p.WettingFraction * 100, "0.000") + " %"});
+        if (p.WettingFraction > 0) {
+            rows += Row({"Wetting time for B", Number(p.WettingFraction * 100, "0.000") + " %"});
+            rows += Row({"Bubbler pressure", Number(p.Running->BubblerPressureHpa, "0.00") + " hPa"});
+        }
         rows += Row({"Expected", Escaped(p.Expected)});
     }
     if (const std::optional<TProducedMean> mean = log.Mean(record, accuracy)) {

@@ -73,6 +73,7 @@ bool HeadlessRun::SetUp()
     if (!mixer.RelayBoardOK || !mixer.MFCOK) return false;
     mixer.ChooseGas(1, options_.GasA);
     mixer.ChooseGas(2, options_.GasB);
+    mixer.SetBubblerPressure(options_.BubblerPressureHpa);
     // As the operator goes on to the Operation tab: the bubbler is read, so
     // humidified steps are planned with its present pH2O.
     mixer.ReadWaterTemperature();

@@ -35,6 +35,9 @@ std::string PlanJson(const PlanInput& in, const PlanResult& plan, const TAccurac
     addFloat("timescale_a", plan.TimescaleA);
     addFloat("timescale_b", plan.TimescaleB);
     addDouble("wetting_fraction", plan.WettingFraction);
+    json.AddDouble("pressure_hpa", in.BubblerPressureHpa);
+    json.AddDouble("ph2o", in.PH2O);
+    json.AddDouble("saturation", in.Saturation);
     addFloat("q_a", plan.QA);
     addFloat("q_b", plan.QB);
     json.AddTexts("report", plan.Report);

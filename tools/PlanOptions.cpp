@@ -52,6 +52,13 @@ double ParsePressure(std::string_view option, std::string_view text)
     return p;
 }
 
+double ParseBubblerPressure(std::string_view option, std::string_view text)
+{
+    const double p = ParseReal(option, text, "a pressure in hPa");
+    if (!(p > 0)) throw UsageError(std::string(option) + " must be above 0 hPa, got " + Quoted(text));
+    return p;
+}
+
 // The limit keeps to the range the window's control allows: from the
 // controller's minimum up to its full scale.
 double ParseGasBLimit(std::string_view text, const TFlowInfo& gasB)
@@ -91,8 +98,9 @@ void ParseController(std::string_view option, std::string_view text, TFlowInfo& 
     info.Min = static_cast<float>(static_cast<double>(max) / *turnDown);
 }
 
-const std::set<std::string_view> ValueOptions = {"--gas-a", "--gas-b", "--a-ppm", "--h2o-ppm", "--ph2o",
-                                                 "--b-limit", "--mfc-a", "--mfc-b"};
+const std::set<std::string_view> ValueOptions = {"--gas-a",   "--gas-b", "--a-ppm", "--h2o-ppm",
+                                                 "--ph2o",    "--pressure-hpa", "--b-limit", "--mfc-a",
+                                                 "--mfc-b"};
 const std::set<std::string_view> FlagOptions = {"--fake", "--json"};
 
 std::string Required(std::string_view option) { return "option " + std::string(option) + " is required"; }
@@ -134,6 +142,7 @@ PlanOptions ParseOptions(const std::vector<std::string_view>& args)
         else if (option == "--a-ppm") o.GasAPpm = ParsePpm(option, value);
         else if (option == "--h2o-ppm") o.H2OPpm = ParsePpm(option, value);
         else if (option == "--ph2o") o.PH2O = ParsePressure(option, value);
+        else if (option == "--pressure-hpa") o.BubblerPressureHpa = ParseBubblerPressure(option, value);
         else if (option == "--b-limit") gasBLimit = value;
         else if (option == "--mfc-a") ParseController(option, value, o.FlowInfoA);
         else ParseController(option, value, o.FlowInfoB);
@@ -163,16 +172,21 @@ Options:
   --h2o-ppm N         water vapour in the finished mixture, whole ppm,
                       0 to 1000000 (default 0); gas B takes the rest. Unless
                       --fake is given, water is capped at what gas B saturated
-                      at --ph2o can carry
+                      at --ph2o and --pressure-hpa can carry
   --ph2o ATM          saturation vapour pressure of water at the bubbler, atm,
                       not negative (default: at 20 ºC, about 0.0231)
+  --pressure-hpa HPA  total pressure in the bubbler, hPa, above 0 (default
+                      1013.25); gas leaving it holds water at pH2O / pressure
   --b-limit GPM       upper mass flow of gas B, g/min, between the minimum and
                       the full scale of controller B (default: half its full
                       scale, at least its minimum)
   --mfc-a FS:TD       controller of gas A: full scale in g/min and whole
-                      turn-down ratio (default 0.0715:120, minimum 0.000596)
-  --mfc-b FS:TD       controller of gas B (default 1.0:120, minimum 1e-05)
-                      Each controller's minimum is full scale / turn-down.
+                      turn-down ratio (default 0.0715:120, smallest flow
+                      0.000596 g/min)
+  --mfc-b FS:TD       controller of gas B (default 1.0:120, whose smallest
+                      flow is the imaginary mixer's fixed 0.00001 g/min)
+                      A controller given here has the smallest flow full
+                      scale / turn-down.
   --fake              imaginary mixer: accept any water fraction
   --json              print one JSON object instead of the plan text
   -h, --help          show this help

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gasdata/FlowInfo.h"
+#include "humidity/BubblerWater.h"
 
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,7 @@ struct PlanOptions {
     int GasAPpm = 0;
     int H2OPpm = 0;
     double PH2O = 0.0;       // atm
+    double BubblerPressureHpa = StandardPressureHpa;
     double GasBLimit = 0.0;  // g/min, within controller B's range
     TFlowInfo FlowInfoA;
     TFlowInfo FlowInfoB;

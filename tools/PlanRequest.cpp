@@ -19,7 +19,7 @@ PlanInput MakePlanInput(const PlanOptions& options)
     PlanInput in;
     in.CompoundA = LookUpGas(options.GasA);
     in.CompoundB = LookUpGas(options.GasB);
-    const TFractions f = BalanceFractions(options.GasAPpm, options.H2OPpm, options.PH2O, options.Fake);
+    const TFractions f = BalanceFractions(options.GasAPpm, options.H2OPpm, {options.PH2O, options.BubblerPressureHpa}, options.Fake);
     if (f.GasBPpm < 0)
         throw UsageError("--a-ppm " + std::to_string(f.GasAPpm) + " and --h2o-ppm " + std::to_string(f.H2OPpm)
                          + " leave " + std::to_string(f.GasBPpm) + " ppm for gas B");
@@ -27,6 +27,7 @@ PlanInput MakePlanInput(const PlanOptions& options)
     in.GasBPpm = f.GasBPpm;
     in.H2OPpm = f.H2OPpm;
     in.PH2O = options.PH2O;
+    in.BubblerPressureHpa = options.BubblerPressureHpa;
     in.GasBLimit = options.GasBLimit;
     in.FlowInfoA = options.FlowInfoA;
     in.FlowInfoB = options.FlowInfoB;

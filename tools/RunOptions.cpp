@@ -1,6 +1,7 @@
 #include "tools/RunOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace gasmixer {
@@ -23,6 +24,7 @@ const char* const RunUsage =
     "                     autosaves go beside it\n"
     "  --report FILE.pdf  also write the run report: set-up, plans, the produced mixture\n"
     "                     with its uncertainty, the plot and the alarms\n"
+    "  --pressure-hpa HPA total pressure in the bubbler, hPa (default 1013.25)\n"
     "  --fake             the imaginary mixer of the fake port (O2 in N2), no devices\n"
     "  --line-lost-stop S stop the run when a line has not answered for S seconds\n"
     "                     (default 30; 0 never; an alarm is raised after 3 s)\n"
@@ -36,7 +38,8 @@ const char* const RunUsage =
     "  --version          show the version\n"
     "\n"
     "Program file:\n"
-    "  A header line step;a_ppm;h2o_ppm;b_limit;minutes (optionally ;ramp_step=M),\n"
+    "  A header line step;a_ppm;h2o_ppm;b_limit;minutes (optionally ;ramp_step=M\n"
+    "  and ;pressure_hpa=HPA, the bubbler pressure while it runs),\n"
     "  then one step a line: mixture;A_PPM;H2O_PPM;B_LIMIT;MINUTES (ppm of gas A\n"
     "  and of water, the gas B limit in g/min or empty to keep it),\n"
     "  ramp;A_PPM;H2O_PPM;B_LIMIT;MINUTES (from the mixture before it, in stairs\n"
@@ -81,16 +84,29 @@ int LineLostStopSeconds(const RunOptions& options)
     return error == std::errc() && stop == end && seconds >= 0 && seconds <= 86400 ? seconds : -1;
 }
 
+namespace {
+
+// A positive pressure, written whole as a C-locale decimal.
+bool ParsePressureHpa(const std::string& text, double& hPa)
+{
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, hPa);
+    return ec == std::errc{} && ptr == end && std::isfinite(hPa) && hPa > 0;
+}
+
+}  // namespace
+
 ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
 {
     const auto fail = [](std::string why) { return ParsedRunOptions{std::nullopt, std::move(why)}; };
     RunOptions o;
     bool havePort[2] = {false, false};
     std::vector<std::string> positional;
+    std::string pressure;
     const std::pair<const char*, std::string*> valued[] = {
         {"--relay-port", &o.RelayPort}, {"--mfc-port", &o.MfcPort}, {"--gas-a", &o.GasA},
         {"--gas-b", &o.GasB},           {"--save", &o.SavePath},    {"--recover", &o.RecoverPath},
-        {"--report", &o.ReportPath},    {"--line-lost-stop", &o.LineLostStop}};
+        {"--report", &o.ReportPath},    {"--line-lost-stop", &o.LineLostStop}, {"--pressure-hpa", &pressure}};
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -129,6 +145,8 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
         if (target == &o.RelayPort) havePort[0] = true;
         if (target == &o.MfcPort) havePort[1] = true;
     }
+    if (!pressure.empty() && !ParsePressureHpa(pressure, o.BubblerPressureHpa))
+        return fail("--pressure-hpa expects a pressure in hPa above 0, got '" + pressure + "'");
     if (!o.RecoverPath.empty()) {
         if (o.SavePath.empty()) return fail("--recover needs --save FILE");
         if (!positional.empty() || o.Fake || o.MakeSafe || seen.size() != 2)
@@ -153,7 +171,7 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
     }
     for (const auto& [name, field] : valued) {
         const bool optional = field == &o.SavePath || field == &o.RecoverPath || field == &o.ReportPath ||
-                              field == &o.LineLostStop;
+                              field == &o.LineLostStop || field == &pressure;
         if (!optional && field->empty()) return fail(std::string(name) + " is needed (or --fake)");
     }
     return {o, {}};

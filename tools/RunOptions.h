@@ -1,5 +1,7 @@
 #pragma once
 
+#include "humidity/BubblerWater.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@ struct RunOptions {
     bool Help = false;
     std::string RecoverPath;  // a journal whose table is saved instead of a run
     std::string ReportPath;   // the run report (PDF); empty: none
+    double BubblerPressureHpa = StandardPressureHpa;
     bool Version = false;
     bool MakeSafe = false;  // only the safe state, on the two ports
     std::string LineLostStop;  // seconds a line may be lost before the run stops; empty: 30

@@ -38,6 +38,14 @@ JsonObjectWriter UncertaintyJson(const TMixtureUncertainty& u, const TAccuracySe
         budget.push_back(std::move(entry));
     }
     json.AddObjects("budget", budget);
+    std::vector<JsonObjectWriter> corrections;
+    for (const TCorrectionLine& line : u.Corrections) {
+        JsonObjectWriter entry;
+        entry.AddText("input", line.Input);
+        entry.AddDoubles("shift", PerSpecies(line.Shift));
+        corrections.push_back(std::move(entry));
+    }
+    json.AddObjects("corrections", corrections);
     return json;
 }
 

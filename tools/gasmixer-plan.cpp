@@ -46,7 +46,8 @@ int Run(const std::vector<std::string_view>& args)
     const PlanInput input = MakePlanInput(options);
     if (input.H2OPpm != options.H2OPpm)
         Error("water reduced to " + std::to_string(input.H2OPpm)
-              + " ppm, what gas B saturated at --ph2o can carry (--fake keeps it)");
+              + " ppm, what gas B saturated at --ph2o and --pressure-hpa can "
+              "carry (--fake keeps it)");
 
     const PlanResult plan = PlanMixture(input);
     if (options.Json) {

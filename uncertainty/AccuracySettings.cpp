@@ -1,10 +1,20 @@
 #include "uncertainty/AccuracySettings.h"
 
+#include <cmath>
+
 namespace gasmixer {
 
 double StandardFrom(double stated, TStatedAs statedAs)
 {
-    return statedAs == TStatedAs::Expanded ? stated / CoverageFactor : stated;
+    switch (statedAs) {
+    case TStatedAs::Standard: return stated;
+    case TStatedAs::Expanded: return stated / CoverageFactor;
+    case TStatedAs::Limit: return stated / std::sqrt(3.0);
+    case TStatedAs::Included: return 0.0;
+    }
+    return stated;
 }
+
+TOneSided Between(double low, double high) { return {(low + high) / 2, (high - low) / std::sqrt(12.0)}; }
 
 }  // namespace gasmixer

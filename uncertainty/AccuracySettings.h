@@ -6,6 +6,8 @@ namespace gasmixer {
 enum class TStatedAs {
     Standard,  // one standard uncertainty
     Expanded,  // expanded, coverage factor 2
+    Limit,     // ± a with no coverage stated: any value within equally likely
+    Included,  // already counted in another input
 };
 
 inline constexpr double CoverageFactor = 2.0;
@@ -13,14 +15,25 @@ inline constexpr double CoverageFactor = 2.0;
 // The standard uncertainty of a value stated as `statedAs`.
 double StandardFrom(double stated, TStatedAs statedAs);
 
+// A quantity known only to lie between `low` and `high`, any value within
+// equally likely: its estimate is the middle, its standard uncertainty the
+// width / sqrt(12).
+struct TOneSided {
+    double Estimate = 0.0;
+    double Standard = 0.0;
+};
+TOneSided Between(double low, double high);
+
 // One mass flow controller and its totalizer. The defaults are a common
-// data-sheet accuracy of a thermal mass flow controller calibrated on its gas;
-// manufacturers' calibration certificates give it as an expanded uncertainty.
+// data-sheet accuracy of a thermal mass flow controller calibrated on its
+// gas; a data sheet states it as a limit, with no coverage (GUM 4.3.7), and
+// its repeatability likewise.
 struct TControllerAccuracy {
     double ReadingPercent = 0.5;       // ± % of reading
     double FullScalePercent = 0.1;     // ± % of full scale
-    TStatedAs AccuracyStatedAs = TStatedAs::Expanded;
-    double RepeatabilityPercent = 0.2; // ± % of reading, one standard deviation (data sheets)
+    TStatedAs AccuracyStatedAs = TStatedAs::Limit;
+    double RepeatabilityPercent = 0.2; // ± % of reading
+    TStatedAs RepeatabilityStatedAs = TStatedAs::Limit;
     // g; the least step of the totalizer's reading. The reading is a 32-bit
     // float of kilograms, whose own step (under 1 µg below 8 g, 0.12 mg past
     // 1 kg) counts where it is coarser.
@@ -30,8 +43,8 @@ struct TControllerAccuracy {
 };
 
 // What a cylinder holds. A pure gas is known by its minimum purity: its
-// content lies anywhere between that and 1 (rectangular). A premixed gas by
-// its certificate: the certified fraction's relative expanded uncertainty
+// content lies anywhere between that and 1. A premixed gas by its
+// certificate: the certified fraction's relative expanded uncertainty
 // (k = 2); 1 % is usual for a certified calibration gas mixture.
 struct TGasAccuracy {
     double Purity = 0.99999;          // mol/mol, grade 5.0
@@ -40,13 +53,15 @@ struct TGasAccuracy {
     friend bool operator==(const TGasAccuracy&, const TGasAccuracy&) = default;
 };
 
-// The bubbler. Both are limits (rectangular): the thermistor's own tolerance
-// plus the lag of the water behind it makes ± 0.5 ºC; a single bubbler at
-// these flows saturates gas B to within 2 % of the vapour pressure.
+// The bubbler. The thermistor's own tolerance plus the lag of the water
+// behind it makes a limit of ± 0.5 ºC. Gas cannot leave the bubbler more than
+// saturated; a single bubbler at these flows brings it to at least 98 % of
+// saturation. The pressure is a limit too: a room barometer's reading, or a
+// lab's height known to about 40 m.
 struct TWaterAccuracy {
-    double TemperatureLimit = 0.5;       // ± ºC
-    double SaturationEfficiency = 1.0;   // the records count on full saturation
-    double SaturationLimit = 0.02;       // ±, of the efficiency
+    double TemperatureLimit = 0.5;    // ± ºC
+    double SaturationMinimum = 0.98;  // of full saturation
+    double PressureLimitHpa = 5.0;    // ± hPa
 
     friend bool operator==(const TWaterAccuracy&, const TWaterAccuracy&) = default;
 };

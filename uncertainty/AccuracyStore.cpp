@@ -5,6 +5,8 @@
 #include <QSettings>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace gasmixer {
 namespace {
@@ -32,21 +34,45 @@ void ForEachNumber(TAccuracySettings& a, F&& visit)
     gas("GasA", a.GasA);
     gas("GasB", a.GasB);
     visit(QStringLiteral("WaterTemperatureLimit"), a.Water.TemperatureLimit, 0.0, 50.0);
-    visit(QStringLiteral("SaturationEfficiency"), a.Water.SaturationEfficiency, 0.5, 1.0);
-    visit(QStringLiteral("SaturationLimit"), a.Water.SaturationLimit, 0.0, 0.5);
+    visit(QStringLiteral("SaturationMinimum"), a.Water.SaturationMinimum, 0.5, 1.0);
+    visit(QStringLiteral("PressureLimitHpa"), a.Water.PressureLimitHpa, 0.0, 500.0);
 }
 
-QString StatedAsKey(const char* prefix) { return QString::fromLatin1(prefix) + "StatedAs"; }
+struct StatedAsName {
+    TStatedAs StatedAs;
+    const char* Text;
+};
+constexpr StatedAsName StatedAsNames[] = {{TStatedAs::Standard, "standard"},
+                                          {TStatedAs::Expanded, "expanded"},
+                                          {TStatedAs::Limit, "limit"},
+                                          {TStatedAs::Included, "included"}};
+
 QString StatedAsText(TStatedAs statedAs)
 {
-    return statedAs == TStatedAs::Expanded ? QStringLiteral("expanded") : QStringLiteral("standard");
+    for (const StatedAsName& name : StatedAsNames)
+        if (name.StatedAs == statedAs) return QString::fromLatin1(name.Text);
+    return {};
 }
 
-void LoadStatedAs(QSettings& settings, const char* prefix, TStatedAs& statedAs)
+// A text the file does not know, or one the quantity cannot be stated as, keeps the default.
+void LoadStatedAs(QSettings& settings, const QString& key, TStatedAs& statedAs,
+                  std::initializer_list<TStatedAs> allowed)
 {
-    const QString text = settings.value(StatedAsKey(prefix)).toString();
-    if (text == QLatin1String("expanded")) statedAs = TStatedAs::Expanded;
-    else if (text == QLatin1String("standard")) statedAs = TStatedAs::Standard;
+    const QString text = settings.value(key).toString();
+    for (const TStatedAs candidate : allowed)
+        if (text == StatedAsText(candidate)) statedAs = candidate;
+}
+
+// The controller's keys of how each figure is stated.
+template <typename F>
+void ForEachStatedAs(TAccuracySettings& a, F&& visit)
+{
+    for (const auto& [prefix, c] : {std::pair{"MfcA", &a.ControllerA}, std::pair{"MfcB", &a.ControllerB}}) {
+        const QString p = QString::fromLatin1(prefix);
+        visit(p + "StatedAs", c->AccuracyStatedAs, {TStatedAs::Limit, TStatedAs::Standard, TStatedAs::Expanded});
+        visit(p + "RepeatabilityStatedAs", c->RepeatabilityStatedAs,
+              {TStatedAs::Limit, TStatedAs::Standard, TStatedAs::Included});
+    }
 }
 
 QSettings ProgramSettings()
@@ -65,8 +91,9 @@ TAccuracySettings LoadAccuracy(QSettings& settings)
         const double read = settings.value(key).toDouble(&ok);
         if (ok && std::isfinite(read) && read >= low && read <= high) value = read;
     });
-    LoadStatedAs(settings, "MfcA", a.ControllerA.AccuracyStatedAs);
-    LoadStatedAs(settings, "MfcB", a.ControllerB.AccuracyStatedAs);
+    ForEachStatedAs(a, [&](const QString& key, TStatedAs& statedAs, std::initializer_list<TStatedAs> allowed) {
+        LoadStatedAs(settings, key, statedAs, allowed);
+    });
     settings.endGroup();
     return a;
 }
@@ -76,8 +103,9 @@ void SaveAccuracy(QSettings& settings, const TAccuracySettings& accuracy)
     TAccuracySettings a = accuracy;
     settings.beginGroup(Group);
     ForEachNumber(a, [&](const QString& key, double& value, double, double) { settings.setValue(key, value); });
-    settings.setValue(StatedAsKey("MfcA"), StatedAsText(a.ControllerA.AccuracyStatedAs));
-    settings.setValue(StatedAsKey("MfcB"), StatedAsText(a.ControllerB.AccuracyStatedAs));
+    ForEachStatedAs(a, [&](const QString& key, TStatedAs& statedAs, std::initializer_list<TStatedAs>) {
+        settings.setValue(key, StatedAsText(statedAs));
+    });
     settings.endGroup();
 }
 

@@ -19,6 +19,14 @@ std::vector<std::vector<std::string>> BudgetTable(const TMixtureUncertainty& u)
         header.push_back(std::string("Share ") + species);
     }
     rows.push_back(std::move(header));
+    for (const TCorrectionLine& line : u.Corrections) {
+        std::vector<std::string> row{"Correction: " + line.Input, "", "ppm"};
+        for (const double shift : line.Shift) {
+            row.push_back(Figure(shift));
+            row.push_back("");
+        }
+        rows.push_back(std::move(row));
+    }
     for (const TBudgetLine& line : u.Budget) {
         std::vector<std::string> row{line.Input, Figure(line.StandardUncertainty), line.Unit};
         for (int s = 0; s < SpeciesCount; ++s) {

@@ -5,8 +5,26 @@ namespace {
 
 constexpr double Million = 1e6;
 
+TBubbler BubblerOf(const TModelQuantities& q) { return {q.PH2O, q.PressureHpa, q.Saturation}; }
+
 // Moles of water per mole of gas B.
-double WaterPerMoleB(const TModelQuantities& q) { return q.WetShare * q.PH2O * q.Saturation; }
+double WaterPerMoleB(const TModelQuantities& q) { return q.WetShare * WaterPerDryMole(BubblerOf(q)); }
+
+// d(water per dry mole through the bubbler)/dx of s p / (P - s p), with P in
+// atm: s P / (P - s p)^2 for p, p P / (P - s p)^2 for s, -s p / (P - s p)^2
+// for P, and per hPa for the pressure.
+double WaterPerDryMoleSlope(const TModelQuantities& q, TModelInput input)
+{
+    const double P = q.PressureHpa / StandardPressureHpa;
+    const double dry = P - q.Saturation * q.PH2O;
+    const double square = dry * dry;
+    switch (input) {
+    case TModelInput::PH2O: return q.Saturation * P / square;
+    case TModelInput::Saturation: return q.PH2O * P / square;
+    case TModelInput::PressureHpa: return -q.Saturation * q.PH2O / square / StandardPressureHpa;
+    default: return 0.0;
+    }
+}
 
 // Mole fractions and their total.
 struct Fractions {
@@ -58,10 +76,10 @@ TPpm ModelSensitivity(const TModelQuantities& q, TModelInput input)
         return Scaled(q, -x.A * (1 + r) * k, x.A * k, r * x.A * k);
     }
     case TModelInput::PH2O:
-    case TModelInput::Saturation: {
-        // Both act through the water carried per mole of gas B.
-        const double other = input == TModelInput::PH2O ? q.Saturation : q.PH2O;
-        const double drdx = q.WetShare * other;
+    case TModelInput::Saturation:
+    case TModelInput::PressureHpa: {
+        // All act through the water carried per mole of gas B.
+        const double drdx = q.WetShare * WaterPerDryMoleSlope(q, input);
         return Scaled(q, -x.A * x.B * drdx, -x.B * x.B * drdx, x.B * (1 - x.Water) * drdx);
     }
     case TModelInput::ContentA:

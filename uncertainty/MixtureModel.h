@@ -1,10 +1,12 @@
 #pragma once
 
+#include "humidity/BubblerWater.h"
+
 #include <array>
 
 // The measurement model of the mixture: the ppm of gas A, gas B and water
 // from what passes the two controllers, the law the records use. Gas B's
-// moles through the bubbler carry pH2O x efficiency moles of water each.
+// moles through the bubbler carry the water of the bubbler's law each.
 
 namespace gasmixer {
 
@@ -18,13 +20,14 @@ struct TModelQuantities {
     double MolarMassB = 0.0;  // g/mol, dry
     double WetShare = 0.0;    // share of gas B that passes the bubbler
     double PH2O = 0.0;        // atm
+    double PressureHpa = StandardPressureHpa;  // in the bubbler
     double Saturation = 1.0;  // the bubbler's saturation efficiency
     double ContentA = 1.0;    // correction for what cylinder A really holds
     double ContentB = 1.0;
 };
 
 // The quantities of the model an input acts on.
-enum class TModelInput { QA, QB, PH2O, Saturation, ContentA, ContentB };
+enum class TModelInput { QA, QB, PH2O, Saturation, PressureHpa, ContentA, ContentB };
 
 // The ppm of the three species; zeros without any gas.
 TPpm ModelPpm(const TModelQuantities& q);

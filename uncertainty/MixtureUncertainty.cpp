@@ -45,7 +45,7 @@ std::string FixedGrouped(double value, int decimals)
 
 TRunningMixture RunningMixtureOf(const PlanInput& in, const PlanResult& plan)
 {
-    return {plan.Method, in.CompoundA, in.CompoundB, in.FlowInfoA, in.FlowInfoB, in.PH2O};
+    return {plan.Method, in.CompoundA, in.CompoundB, in.FlowInfoA, in.FlowInfoB, in.PH2O, in.BubblerPressureHpa};
 }
 
 TMixtureUncertainty PlanUncertainty(const PlanInput& in, const PlanResult& plan, const TAccuracySettings& settings)
@@ -57,13 +57,10 @@ TMixtureUncertainty PlanUncertainty(const PlanInput& in, const PlanResult& plan,
     point.B = Metered(plan.RequiredFlowB, plan.RequiredFlowB, IsPulseBMethod(plan.Method), PulseSetpointB,
                       in.FlowInfoB, in.CompoundB);
     point.PH2O = in.PH2O;
+    point.PressureHpa = in.BubblerPressureHpa;
     point.WetShare = IsHumidifiedMethod(plan.Method) ? plan.WettingFraction : 0.0;
     point.Minutes = settings.PlanMinutes;
-    TMixtureUncertainty u = EvaluateUncertainty(point, settings);
-    u.Species[SpeciesA].Ppm = in.GasAPpm;
-    u.Species[SpeciesB].Ppm = in.GasBPpm;
-    u.Species[SpeciesH2O].Ppm = in.H2OPpm;
-    return u;
+    return EvaluateUncertainty(point, settings);
 }
 
 TMixtureUncertainty ProducedUncertainty(const TRunningMixture& m, const TDelivered& delivered,
@@ -78,14 +75,16 @@ TMixtureUncertainty ProducedUncertainty(const TRunningMixture& m, const TDeliver
     point.B = Metered(delivered.GramsB, meanFlow(delivered.GramsB), IsPulseBMethod(m.Method), PulseSetpointB,
                       m.FlowInfoB, m.CompoundB);
     point.PH2O = m.PH2O;
+    point.PressureHpa = m.BubblerPressureHpa;
     point.Totalized = true;
     point.Minutes = minutes;
     point.Readings = delivered.Readings;
-    // The records give gas B's moles that passed the bubbler pH2O moles of water each.
+    // The records give gas B's moles that passed the saturated bubbler its water.
     const double waterMolarMass = FindCompound("H2O").MolarMass;
     const double molesB = delivered.GramsB / m.CompoundB.MolarMass;
-    if (delivered.GramsWater > 0 && molesB > 0 && m.PH2O > 0)
-        point.WetShare = delivered.GramsWater / waterMolarMass / (molesB * m.PH2O);
+    const double waterPerMole = WaterPerDryMole({m.PH2O, m.BubblerPressureHpa});
+    if (delivered.GramsWater > 0 && molesB > 0 && waterPerMole > 0)
+        point.WetShare = delivered.GramsWater / waterMolarMass / (molesB * waterPerMole);
     return EvaluateUncertainty(point, settings);
 }
 

@@ -18,6 +18,7 @@ struct TRunningMixture {
     TFlowInfo FlowInfoA;
     TFlowInfo FlowInfoB;
     double PH2O = 0.0;
+    double BubblerPressureHpa = StandardPressureHpa;
 };
 
 TRunningMixture RunningMixtureOf(const PlanInput& input, const PlanResult& plan);
@@ -31,7 +32,7 @@ struct TDelivered {
     int Readings = 1;  // totalizer readings per mass: 2 between two rows
 };
 
-// From the setpoints; the ppm are the requested ones.
+// From the setpoints; the ppm are what the mixer is expected to make of them.
 TMixtureUncertainty PlanUncertainty(const PlanInput& input, const PlanResult& plan,
                                     const TAccuracySettings& settings);
 

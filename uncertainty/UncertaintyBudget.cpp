@@ -9,7 +9,7 @@ namespace gasmixer {
 namespace {
 
 // A limit ± a, any value within equally likely.
-double Rectangular(double limit) { return limit / std::sqrt(3.0); }
+double Rectangular(double limit) { return StandardFrom(limit, TStatedAs::Limit); }
 
 // The step of a totalizer reading of `grams`: its own least step, or that of
 // the 32-bit float of kilograms it is read as, whichever is coarser.
@@ -20,10 +20,68 @@ double ReadingStep(double grams, double resolution)
     return std::max(resolution, floatStep);
 }
 
+// A pulsed gas of a plan runs ahead of it by between none and one pulse.
+bool PulsesAhead(const TMixturePoint& point, const TMeteredGas& gas)
+{
+    return gas.Pulsed && !point.Totalized && point.Minutes > 0;
+}
+
+TOneSided PulseLead(const TMixturePoint& point, const TMeteredGas& gas)
+{
+    const TOneSided lead = Between(0, gas.PulseDoseGrams);
+    return {lead.Estimate / point.Minutes, lead.Standard / point.Minutes};
+}
+
+TOneSided ContentOf(const TGasAccuracy& accuracy) { return Between(accuracy.Purity, 1); }
+
+TOneSided SaturationOf(const TWaterAccuracy& water) { return Between(water.SaturationMinimum, 1); }
+
+bool Humidified(const TMixturePoint& point) { return point.WetShare > 0 && point.PH2O > 0; }
+
+// The quantities as planned or counted, then each one-sided input moved to
+// its estimate in turn, with the shift of the ppm it makes.
+struct CorrectedPoint {
+    TModelQuantities Quantities;
+    std::vector<TCorrectionLine> Lines;
+};
+
+CorrectedPoint Corrected(const TMixturePoint& point, const TAccuracySettings& settings)
+{
+    CorrectedPoint c;
+    TModelQuantities& q = c.Quantities;
+    q.QA = point.A.Quantity;
+    q.QB = point.B.Quantity;
+    q.MolarMassA = point.A.MolarMass;
+    q.MolarMassB = point.B.MolarMass;
+    q.WetShare = point.WetShare;
+    q.PH2O = point.PH2O;
+    q.PressureHpa = point.PressureHpa;
+    TPpm before = ModelPpm(q);
+    const auto correct = [&](std::string input, double& quantity, double estimate) {
+        quantity = estimate;
+        const TPpm after = ModelPpm(q);
+        TCorrectionLine line{std::move(input), {}};
+        for (int s = 0; s < SpeciesCount; ++s) line.Shift[s] = after[s] - before[s];
+        before = after;
+        c.Lines.push_back(std::move(line));
+    };
+    if (PulsesAhead(point, point.A))
+        correct("Pulses of A ahead of the plan", q.QA, q.QA + PulseLead(point, point.A).Estimate);
+    if (PulsesAhead(point, point.B))
+        correct("Pulses of B ahead of the plan", q.QB, q.QB + PulseLead(point, point.B).Estimate);
+    if (point.A.Quantity > 0 && !point.A.Premixed)
+        correct("Purity of gas A", q.ContentA, ContentOf(settings.GasA).Estimate);
+    if (point.B.Quantity > 0 && !point.B.Premixed)
+        correct("Purity of gas B", q.ContentB, ContentOf(settings.GasB).Estimate);
+    if (Humidified(point))
+        correct("Saturation efficiency", q.Saturation, SaturationOf(settings.Water).Estimate);
+    return c;
+}
+
 class BudgetBuilder {
 public:
-    BudgetBuilder(const TMixturePoint& point, const TAccuracySettings& settings)
-        : point_(point), settings_(settings), q_(QuantitiesAt(point, settings))
+    BudgetBuilder(const TMixturePoint& point, const TAccuracySettings& settings, const TModelQuantities& q)
+        : point_(point), settings_(settings), q_(q)
     {
     }
 
@@ -33,7 +91,7 @@ public:
         Controller("B", point_.B, settings_.ControllerB, TModelInput::QB);
         Content("A", point_.A, settings_.GasA, TModelInput::ContentA);
         Content("B", point_.B, settings_.GasB, TModelInput::ContentB);
-        if (q_.WetShare > 0 && q_.PH2O > 0) Water();
+        if (Humidified(point_)) Water();
         return std::move(lines_);
     }
 
@@ -62,13 +120,15 @@ private:
                                                   : metered.FullScale * std::min(1.0, flowing);
         Add(mfc + " accuracy, % of full scale", unit,
             StandardFrom(accuracy.FullScalePercent / 100 * fullScale, accuracy.AccuracyStatedAs), c);
-        Add(mfc + " repeatability", unit, accuracy.RepeatabilityPercent / 100 * q, c);
+        if (accuracy.RepeatabilityStatedAs != TStatedAs::Included)
+            Add(mfc + " repeatability", unit,
+                StandardFrom(accuracy.RepeatabilityPercent / 100 * q, accuracy.RepeatabilityStatedAs), c);
         if (point_.Totalized) {
             const double step = ReadingStep(q, accuracy.TotalizerResolutionGrams);
             Add("Totalizer " + gas + " resolution", unit, Rectangular(step / 2) * std::sqrt(point_.Readings), c);
-        } else if (metered.Pulsed && point_.Minutes > 0) {
+        } else if (PulsesAhead(point_, metered)) {
             Add("Pulses of " + gas + " (one pulse in " + std::to_string(static_cast<int>(point_.Minutes)) + " min)",
-                unit, Rectangular(metered.PulseDoseGrams) / point_.Minutes, c);
+                unit, PulseLead(point_, metered).Standard, c);
         }
     }
 
@@ -80,7 +140,7 @@ private:
         if (metered.Premixed)
             Add("Certified fraction of gas " + gas, "1", accuracy.CertifiedPercent / 100 / CoverageFactor, c);
         else
-            Add("Purity of gas " + gas, "1", Rectangular(1 - accuracy.Purity), c);
+            Add("Purity of gas " + gas, "1", ContentOf(accuracy).Standard, c);
     }
 
     void Water()
@@ -90,13 +150,14 @@ private:
         const double slope = WaterVapourPressureSlope(WaterTemperatureAt(q_.PH2O));
         for (double& c : perDegree) c *= slope;
         Add("Water temperature", "ºC", Rectangular(water.TemperatureLimit), perDegree);
-        Add("Saturation efficiency", "1", Rectangular(water.SaturationLimit),
-            ModelSensitivity(q_, TModelInput::Saturation));
+        Add("Saturation efficiency", "1", SaturationOf(water).Standard, ModelSensitivity(q_, TModelInput::Saturation));
+        Add("Bubbler pressure", "hPa", Rectangular(water.PressureLimitHpa),
+            ModelSensitivity(q_, TModelInput::PressureHpa));
     }
 
     const TMixturePoint& point_;
     const TAccuracySettings& settings_;
-    const TModelQuantities q_;
+    const TModelQuantities& q_;
     std::vector<TBudgetLine> lines_;
 };
 
@@ -108,24 +169,13 @@ double TMixtureUncertainty::Share(const TBudgetLine& line, TSpecies s) const
     return variance > 0 ? line.Variance(s) / variance : 0.0;
 }
 
-TModelQuantities QuantitiesAt(const TMixturePoint& point, const TAccuracySettings& settings)
-{
-    TModelQuantities q;
-    q.QA = point.A.Quantity;
-    q.QB = point.B.Quantity;
-    q.MolarMassA = point.A.MolarMass;
-    q.MolarMassB = point.B.MolarMass;
-    q.WetShare = point.WetShare;
-    q.PH2O = point.PH2O;
-    q.Saturation = settings.Water.SaturationEfficiency;
-    return q;
-}
-
 TMixtureUncertainty EvaluateUncertainty(const TMixturePoint& point, const TAccuracySettings& settings)
 {
     TMixtureUncertainty result;
-    result.Budget = BudgetBuilder(point, settings).Lines();
-    const TPpm ppm = ModelPpm(QuantitiesAt(point, settings));
+    const CorrectedPoint corrected = Corrected(point, settings);
+    result.Budget = BudgetBuilder(point, settings, corrected.Quantities).Lines();
+    result.Corrections = corrected.Lines;
+    const TPpm ppm = ModelPpm(corrected.Quantities);
     for (int s = 0; s < SpeciesCount; ++s) {
         double variance = 0.0;
         for (const TBudgetLine& line : result.Budget) variance += line.Variance(static_cast<TSpecies>(s));

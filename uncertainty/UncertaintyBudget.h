@@ -29,6 +29,7 @@ struct TMixturePoint {
     TMeteredGas B;
     double WetShare = 0.0;  // of gas B's moles, through the bubbler
     double PH2O = 0.0;      // atm
+    double PressureHpa = StandardPressureHpa;  // in the bubbler
     // Quantities are grams from the totalizers, delivered over Minutes; else
     // planned g/min, and a pulsed gas is judged over Minutes.
     bool Totalized = false;
@@ -46,6 +47,15 @@ struct TBudgetLine {
     double Variance(TSpecies s) const { return Contribution[s] * Contribution[s]; }
 };
 
+// What the mixer is expected to make differs from what was planned or counted
+// by the estimates of one-sided inputs: a pulsed gas ahead of its plan, a
+// gas purer than its minimum, a bubbler short of saturation. Each shifts the
+// ppm by this much, in turn.
+struct TCorrectionLine {
+    std::string Input;  // "Saturation efficiency"
+    TPpm Shift{};       // ppm
+};
+
 struct TSpeciesUncertainty {
     double Ppm = 0.0;
     double Standard = 0.0;
@@ -55,13 +65,11 @@ struct TSpeciesUncertainty {
 struct TMixtureUncertainty {
     std::array<TSpeciesUncertainty, SpeciesCount> Species{};
     std::vector<TBudgetLine> Budget;
+    std::vector<TCorrectionLine> Corrections;  // the expected ppm include them
 
     // The line's share of the species' combined variance, 0 to 1.
     double Share(const TBudgetLine& line, TSpecies s) const;
 };
-
-// The model's quantities at the point, all corrections at their estimates.
-TModelQuantities QuantitiesAt(const TMixturePoint& point, const TAccuracySettings& settings);
 
 TMixtureUncertainty EvaluateUncertainty(const TMixturePoint& point, const TAccuracySettings& settings);
 

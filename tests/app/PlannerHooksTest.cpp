@@ -61,13 +61,28 @@ TEST_F(PlannerHooksTest, GasAAndWaterBeyondTheWholeMixtureLeaveNoNegativeGasB)
     EXPECT_EQ(f.B, 0);
 }
 
-TEST_F(PlannerHooksTest, MaxButtonAsksForSaturatedWater)
+// Saturated gas holds water at pH2O / P: at 920 hPa a tenth more than at an atmosphere.
+TEST_F(PlannerHooksTest, MaxButtonAsksForSaturatedWaterAtTheBubblersPressure)
 {
     ChooseFakePorts();
     form->RtIntegerEditGasAPPM->SetValue(150);  // reads the water temperature
+    const double p = form->RtIntegerEditpH2O->Value();
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(),
-              static_cast<int>(std::floor(form->RtIntegerEditpH2O->Value() * 1000000.0)));
+    EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), static_cast<int>(std::floor(p * 1000000.0)));
+    form->RtDoubleEditBubblerPressure->SetValue(920.0);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), static_cast<int>(std::floor(p * 1013.25 / 920 * 1000000.0)));
+}
+
+TEST_F(PlannerHooksTest, TheBubblersPressureCapsTheWaterAndReachesTheMixer)
+{
+    const double p = WaterVapourPressure(0.0f);  // no board chosen: the water reads 0 ºC
+    form->RtIntegerEditH2Oppm->SetValue(500000);
+    form->RtDoubleEditBubblerPressure->SetValue(500.0);
+    const Fractions f = Read(*form);
+    EXPECT_EQ(f.W, RoundHalfEven((1000000 - 150) * p * 1013.25 / 500));
+    SyncWithMixer();
+    EXPECT_EQ(form->Mixer().BubblerPressureHpa, 500.0);
 }
 
 TEST_F(PlannerHooksTest, EachCalculationMarksAResetOnceTheGridHoldsData)

@@ -2,6 +2,7 @@
 #include "Form1Fixture.h"
 
 #include "app/RememberedSetup.h"
+#include "controls/RtFloatEdit.h"
 #include "controls/RtIntegerEdit.h"
 #include "controls/RtNumericUpDn.h"
 #include "sim/SimulatorHost.h"
@@ -43,17 +44,20 @@ TEST(RememberedSetupFile, KeepsEveryFieldAndSkipsWhatItCannotRead)
                                  .GasBLimit = 0.35,
                                  .StoreInterval = 5,
                                  .LineLostStopS = 0,
-                                 .AutosaveName = "run; day 2 = ºC"};
+                                 .AutosaveName = "run; day 2 = ºC",
+                                 .BubblerPressureHpa = 920.5};
     ASSERT_TRUE(WriteRememberedSetup(path, setup));
     EXPECT_EQ(ReadRememberedSetup(path), setup);
 
-    std::ofstream(path) << "[Setup]\nrelay_port=ttyUSB1\na_ppm=lots\nb_limit=\nstore_interval=x\n";
+    std::ofstream(path)
+        << "[Setup]\nrelay_port=ttyUSB1\na_ppm=lots\nb_limit=\nstore_interval=x\nbubbler_pressure_hpa=-5\n";
     const std::optional<TRememberedSetup> damaged = ReadRememberedSetup(path);
     ASSERT_TRUE(damaged);
     EXPECT_EQ(damaged->RelayPort, "ttyUSB1");
     EXPECT_EQ(damaged->GasAPpm, 0);
     EXPECT_EQ(damaged->GasBLimit, std::nullopt);
     EXPECT_EQ(damaged->StoreInterval, 1);
+    EXPECT_EQ(damaged->BubblerPressureHpa, 1013.25);
 }
 
 // Two starts of the window on the simulated instruments, with the set-up
@@ -93,6 +97,7 @@ TEST_F(RememberedSetupTest, TheNextStartOffersTheSetUpAndOneClickValidatesIt)
     form->RtIntegerEditGasAPPM->SetValue(2000);
     form->RtIntegerEdit2->SetValue(5);
     form->EditAutosaveFilename->setText(QStringLiteral("bench 4"));
+    form->RtDoubleEditBubblerPressure->SetValue(920.0);
 
     Restart();
     const int framesBefore = framesReceived;
@@ -104,6 +109,7 @@ TEST_F(RememberedSetupTest, TheNextStartOffersTheSetUpAndOneClickValidatesIt)
     EXPECT_EQ(form->RtIntegerEditGasBPPM->Value(), 998000);
     EXPECT_EQ(form->RtIntegerEdit2->Value(), 5);
     EXPECT_EQ(form->EditAutosaveFilename->text(), QStringLiteral("bench 4"));
+    EXPECT_EQ(form->RtDoubleEditBubblerPressure->Value(), 920.0);
     EXPECT_FALSE(form->CheckBoxSolenoidOK->isChecked()) << "offered, not validated";
     EXPECT_EQ(form->ListBoxSetupGas1->ItemIndex(), -1);
     EXPECT_EQ(framesReceived, framesBefore) << "nothing is sent before the operator asks";
@@ -120,6 +126,7 @@ TEST_F(RememberedSetupTest, TheNextStartOffersTheSetUpAndOneClickValidatesIt)
     EXPECT_EQ(form->Mixer().FlowInfoA.Name, "H2") << "the controller's table was switched";
     EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->Value(), limit);
     EXPECT_DOUBLE_EQ(form->Mixer().GasBLimit, limit);
+    EXPECT_EQ(form->Mixer().BubblerPressureHpa, 920.0) << "the mixer plans and records with it";
 }
 
 TEST_F(RememberedSetupTest, PortsThatAreNotListedAreNotOffered)

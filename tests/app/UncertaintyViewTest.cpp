@@ -10,6 +10,7 @@
 #include "uncertainty/AccuracyStore.h"
 #include "uncertainty/MixtureUncertainty.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace gasmixer::test {
 namespace {
@@ -46,8 +49,10 @@ TEST_F(UncertaintyView, TheExpectedLineFollowsThePlanOnShowAndItsBudgetOpens)
     form->RtIntegerEditGasAPPM->SetValue(2000);
     form->RtIntegerEditH2Oppm->SetValue(10000);
     EXPECT_EQ(Expected(), ExpectedFor(2000, 10000, TAccuracySettings{}));
-    EXPECT_EQ(Expected().rfind("Expected: 2 000 ± ", 0), 0u) << Expected();
-    EXPECT_NE(Expected().find(" ppm A, 10 000 ± "), std::string::npos) << Expected();
+    // What the mixer is expected to make: the bubbler short of saturation
+    // gives less water than asked.
+    EXPECT_EQ(Expected().rfind("Expected: 1 990 ± ", 0), 0u) << Expected();
+    EXPECT_NE(Expected().find(" ppm A, 9 900 ± "), std::string::npos) << Expected();
     EXPECT_NE(form->Memo4->toPlainText(), memoBefore);
     EXPECT_EQ(form->Memo4->toPlainText().indexOf("Expected"), -1) << "the plan report stays as it is";
 
@@ -61,8 +66,11 @@ TEST_F(UncertaintyView, TheExpectedLineFollowsThePlanOnShowAndItsBudgetOpens)
     auto* table = budget->findChild<QTableWidget*>();
     ASSERT_NE(table, nullptr);
     const TMixtureUncertainty& shown = *form->PlanUncertaintyBar->Shown();
-    EXPECT_EQ(table->rowCount(), static_cast<int>(shown.Budget.size()) + 2);
-    EXPECT_EQ(table->item(0, 0)->text().toStdString(), shown.Budget.front().Input);
+    ASSERT_FALSE(shown.Corrections.empty());
+    EXPECT_EQ(table->rowCount(), static_cast<int>(shown.Corrections.size() + shown.Budget.size()) + 2);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(), "Correction: " + shown.Corrections.front().Input);
+    EXPECT_EQ(table->item(static_cast<int>(shown.Corrections.size()), 0)->text().toStdString(),
+              shown.Budget.front().Input);
     budget->close();
 }
 
@@ -76,6 +84,16 @@ TEST_F(UncertaintyView, TheAccuracyEnteredIsRememberedAndUsed)
     EXPECT_EQ(LoadRememberedAccuracy(), entered);
     EXPECT_EQ(Expected(), ExpectedFor(2000, 0, entered));
     EXPECT_NE(Expected(), before);
+
+    // A repeatability the accuracy already covers leaves the budget.
+    QComboBox* repeatability = form->GroupBoxAccuracy->ControllerA.RepeatabilityStatedAs;
+    repeatability->setCurrentIndex(repeatability->findText(QStringLiteral("included in the accuracy")));
+    entered.ControllerA.RepeatabilityStatedAs = TStatedAs::Included;
+    EXPECT_EQ(LoadRememberedAccuracy(), entered);
+    EXPECT_EQ(Expected(), ExpectedFor(2000, 0, entered));
+    const auto& budget = form->PlanUncertaintyBar->Shown()->Budget;
+    EXPECT_TRUE(std::none_of(budget.begin(), budget.end(),
+                             [](const TBudgetLine& line) { return line.Input == "MFC A repeatability"; }));
 
     // The next start shows what was entered.
     form.reset();

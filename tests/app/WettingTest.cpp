@@ -246,6 +246,8 @@ TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
     EXPECT_EQ(Parse(lines[0]).flags, "00");
     EXPECT_TRUE(lines[1].starts_with("I:1  -1-1 ")) << lines[1];
     EXPECT_EQ(ValveMasks(), (std::vector<std::uint8_t>{Wet})) << "no dry phase after the stop";
+    // The wet phase the stop cut short counts: 0.5 s of it had passed.
+    EXPECT_NEAR(form->Mixer().WetTimeOccurred, 0.5, 0.05);
 
     EXPECT_EQ(form->Mixer().WettingThread, nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mix"));

@@ -4,12 +4,15 @@
 
 #include "common/ManualClock.h"
 #include "mixer/Mixer.h"
+#include "sim/InProcessInstruments.h"
 #include "sim/SimulatorHost.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace gasmixer::test {
@@ -60,12 +63,15 @@ private:
 // A run of the core against the simulated instruments on the test's clock:
 // the tick, the pulses' waits, the wetting worker and the instruments all
 // see time pass only when the test steps it, so minutes take seconds and
-// the wall clock can jump while the elapsed time goes on.
-class SteppedRunTest : public ::testing::Test {
+// the wall clock can jump while the elapsed time goes on. The instruments
+// answer on pseudo-terminals (sim::SimulatorHost), or at once inside the
+// process (sim::InProcessInstruments) where a run is hours long.
+template <typename Instruments>
+class SteppedRunOn : public ::testing::Test {
 protected:
     ManualClock clock{EncodeDateTime(2026, 10, 25, 1, 30)};
     LockstepTiming workerTiming{clock};
-    sim::SimulatorHost host{SimulatorOnTheClock()};
+    Instruments host = InstrumentsOnTheClock();
     RecordingView view{clock};
     TMixer mixer{MixerServices{.clock = clock,
                                .monotonic = clock,
@@ -77,15 +83,20 @@ protected:
 
     void TearDown() override { workerTiming.Release(); }
 
-    sim::SimulatorOptions SimulatorOnTheClock()
+    Instruments InstrumentsOnTheClock()
     {
-        sim::SimulatorOptions options;
-        options.pacing = false;
-        options.clock = [this] {
+        std::function<sim::TimePoint()> onTheClock = [this] {
             const std::chrono::duration<double> elapsed(clock.Elapsed() * SecondsPerDay);
             return sim::TimePoint{} + std::chrono::duration_cast<sim::SimClock::duration>(elapsed);
         };
-        return options;
+        if constexpr (std::is_same_v<Instruments, sim::SimulatorHost>) {
+            sim::SimulatorOptions options;
+            options.pacing = false;
+            options.clock = std::move(onTheClock);
+            return Instruments{options};
+        } else {
+            return Instruments{std::move(onTheClock)};
+        }
     }
 
     bool WorkerRuns()
@@ -101,7 +112,10 @@ protected:
     // Both lines validated, the gases chosen, the bubbler read.
     void Ready(const std::string& gasA, const std::string& gasB)
     {
-        mixer.ChoosePorts(host.RelayBoardPath(), host.MfcLinePath());
+        if constexpr (std::is_same_v<Instruments, sim::SimulatorHost>)
+            mixer.ChoosePorts(host.RelayBoardPath(), host.MfcLinePath());
+        else
+            mixer.ChoosePorts(Instruments::RelayPort, Instruments::MfcPort);
         mixer.Validate();
         ASSERT_TRUE(view.RelayBoardOk && view.MfcOk);
         mixer.ChooseGas(1, gasA);
@@ -125,5 +139,8 @@ protected:
 
     double Seconds() const { return clock.Elapsed() / OneSecond; }
 };
+
+using SteppedRunTest = SteppedRunOn<sim::SimulatorHost>;
+using InProcessRunTest = SteppedRunOn<sim::InProcessInstruments>;
 
 }  // namespace gasmixer::test

@@ -109,7 +109,11 @@ TEST(PlanReport, DryOxygenInArgon)
 // Water 10 000 ppm: h = 10 000 / 999 850 = 1.000 15 %, gas B is Ar (1 - h)
 // and H2O (h) with the single-precision molar mass 39.723 6; mean molar mass
 // 39.727 482, mass ppm of O2 120.819, of gas B 999 879.18 (Ar 995 344.47,
-// H2O 4 534.71), MaxMassPpm 999 879; wetting h / pH2O(20 ºC) = 43.333 %.
+// H2O 4 534.71), MaxMassPpm 999 879. Wetting: the flows give nA / nB =
+// (0.000 060 417 / 31.998 8) / (0.5 / 39.948) = 0.000 150 85, so the water
+// asked, 0.010 101 01 x (1 + 0.000 150 85) = 0.010 102 53 mol per mol of Ar,
+// over what a mole of Ar takes at 20 ºC and 1 atm, 0.023 080 43 / 0.976 919 57
+// = 0.023 625 72 mol, is 42.761 % of the time.
 TEST(PlanReport, HumidifiedArgon)
 {
     const PlanResult r = PlanMixture(Request("O2", "Ar", 150, 10000, 0.5));
@@ -145,7 +149,8 @@ TEST(PlanReport, HumidifiedArgon)
             "  Mixing method     : A (pulse) in B/H2O",
             "  Required flow A   : 0.000 060 417 g/min",
             "  Required flow B   : 0.500 000 000 g/min",
-            "  Wetting time for B: 43.333%",
+            "  Wetting time for B: 42.761%",
+            "  Bubbler pressure  : 1013.25 hPa",
             "  Timescale A       : 0.101 370",
             "  Timescale B       : 1.000 000",
             "  1/Timescale A     : 9.864 834",

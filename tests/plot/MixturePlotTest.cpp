@@ -40,7 +40,7 @@ protected:
     void FeedSeconds(int count)
     {
         for (int i = 0; i < count; ++i)
-            plot.AddRecord(Start + i * OneSecond, "Dilution", 150.0 + (i % 10), 0.0);
+            plot.AddRecord(Start + i * OneSecond, "Dilution", 150.0 + (i % 10), 10000.0);
     }
 
     void ShowAndSettle()

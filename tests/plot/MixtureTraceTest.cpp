@@ -53,6 +53,26 @@ TEST(MixtureTrace, ResetsWithNoRowBetweenShareOneMarkerAtTheLatest)
     EXPECT_EQ(LabelsOf(trace), (std::vector<std::string>{"Dilution", "Reset", "Reset"}));
 }
 
+// The ppm axis is logarithmic: a species at 0 ppm leaves a gap rather than a
+// drop to the axis' floor, and the line goes on where it comes back.
+TEST(MixtureTrace, ASpeciesAtZeroPpmLeavesAGap)
+{
+    TMixtureTrace trace;
+    trace.AddRecord(1.0, "Dilution", 150.0, 10000.0);
+    trace.AddRecord(2.0, "Dilution", 150.0, 0.0);
+    trace.AddRecord(3.0, "Dilution", 0.0, 10000.0);
+    trace.AddRecord(4.0, "Dilution", 150.0, 10000.0);
+    const auto& s = trace.Samples();
+    EXPECT_TRUE(std::isnan(s[1].H2OPpm));
+    EXPECT_EQ(s[1].APpm, 150.0);
+    EXPECT_TRUE(std::isnan(s[2].APpm));
+    EXPECT_EQ(s[2].H2OPpm, 10000.0);
+    EXPECT_EQ(s[3].H2OPpm, 10000.0);
+    ASSERT_EQ(trace.Blocks().size(), 1u);
+    EXPECT_TRUE(trace.Blocks()[0].Of(TMixtureField::H2OPpm).HasGap);
+    EXPECT_EQ(trace.Blocks()[0].Of(TMixtureField::H2OPpm).Min, 10000.0);
+}
+
 TEST(MixtureTrace, AClockSetBackKeepsTheRowsInTimeOrder)
 {
     TMixtureTrace trace;

@@ -93,6 +93,20 @@ TEST(ProgramFile, ReadsRampsRepeatsAndTheStairLengthOfTheHeader)
     const ParsedProgram plain = ParseProgram("step;a_ppm;h2o_ppm;b_limit;minutes\nflush;;;;1\n");
     ASSERT_TRUE(plain.Program);
     EXPECT_EQ(plain.Program->RampStepMinutes, 1.0) << "files without the option keep one-minute stairs";
+    EXPECT_FALSE(plain.Program->BubblerPressureHpa) << "and the mixer's bubbler pressure";
+}
+
+TEST(ProgramFile, ReadsAndWritesTheBubblerPressureOfTheHeader)
+{
+    const ParsedProgram parsed =
+        ParseProgram("step;a_ppm;h2o_ppm;b_limit;minutes;Pressure_hPa = 920.5;ramp_step=2\nmixture;0;10000;;5\n");
+    ASSERT_TRUE(parsed.Program) << parsed.Error.Line << ": " << parsed.Error.Reason;
+    EXPECT_EQ(parsed.Program->BubblerPressureHpa, 920.5);
+    EXPECT_EQ(parsed.Program->RampStepMinutes, 2.0);
+    const std::string text = WriteProgram(*parsed.Program);
+    EXPECT_EQ(text, "step;a_ppm;h2o_ppm;b_limit;minutes;ramp_step=2;pressure_hpa=920.5\n"
+                    "mixture;0;10000;;5\n");
+    EXPECT_EQ(*ParseProgram(text).Program, *parsed.Program);
 }
 
 TEST(ProgramFile, WritesRepeatsAsWrittenAndTheStairLengthOnlyWhenNotOneMinute)
@@ -170,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"zero minutes run again", HEADER "flush;;;;1\nstop;;;;0\nrepeat;2;;;\n", 3,
                 "only the last step may last 0 minutes"},
         BadFile{"unknown header option", "step;a_ppm;h2o_ppm;b_limit;minutes;stair=2\nflush;;;;1\n", 1,
-                "unknown header option \"stair=2\"; the header takes only ramp_step=<minutes>"},
+                "unknown header option \"stair=2\"; the header takes only ramp_step=<minutes> and "
+                "pressure_hpa=<hPa>"},
+        BadFile{"no pressure", "step;a_ppm;h2o_ppm;b_limit;minutes;pressure_hpa=0\nflush;;;;1\n", 1,
+                "pressure_hpa must be more than 0 hPa"},
         BadFile{"stair of no time", "# c\nstep;a_ppm;h2o_ppm;b_limit;minutes;ramp_step=0\nflush;;;;1\n", 2,
                 "ramp_step must be more than 0 minutes"},
         BadFile{"stair with a comma", "step;a_ppm;h2o_ppm;b_limit;minutes;ramp_step=1,5\nflush;;;;1\n", 1,

@@ -19,7 +19,7 @@ RecordInputs DryDilution()
     in.GasAGrams = 0.032;
     in.GasBGrams = 28.0;
     in.RequiredFlowB = 0.5;
-    in.PH2O = 0.03;
+    in.Bubbler.PH2O = 0.03;
     in.InverseMolarMassGasBEntry = 1.0 / 28.0;
     in.InverseMolarMassA = 1.0 / 32.0;
     in.InverseMolarMassB = 1.0 / 28.0;
@@ -71,22 +71,24 @@ TEST(RecordRowTest, HumidifiedPlanCountsTheWaterCarriedThroughTheBubbler)
 {
     RecordInputs in = DryDilution();
     in.MixingMethod = "A (constant) in B/H2O";
-    in.WetTimeOccurred = 120.0;  // 2 min at 0.5 g/min: 1 g of B, 1/28 mol, carrying 0.03/28 mol water
+    // 2 min at 0.5 g/min: 1 g of B, 1/28 mol. Saturated at 0.03 atm of 1 atm,
+    // each dry mole carries 0.03 / 0.97 mol of water: 0.001 104 565 mol.
+    in.WetTimeOccurred = 120.0;
     const RecordRow row = ComputeRecordRow(in);
 
-    ExpectValue(row, FieldH2O, 0.019285714285714285);
-    ExpectValue(row, FieldTotalMass, 28.051285714285715);
-    ExpectValue(row, FieldAMassFrac, 0.0011407676755330798);
-    ExpectValue(row, FieldBMassFrac, 0.9981717160914447);
-    ExpectValue(row, FieldH2OMassFrac, 0.0006875162330221684);
-    ExpectValue(row, FieldMolesH2O, 0.03 / 28.0);
-    ExpectValue(row, FieldTotalMoles, 1.0020714285714285);
-    ExpectValue(row, FieldAPpm, 997.9328533751516);
-    ExpectValue(row, FieldBPpm, 997932.8533751516);
-    ExpectValue(row, FieldH2OPpm, 1069.2137714733765);
-    ExpectValue(row, FieldLogPA, -3.000898679543993);
-    ExpectValue(row, FieldLogPB, -0.0008986795439928148);
-    ExpectValue(row, FieldLogPH2O, -2.9709354561665497);
+    ExpectValue(row, FieldH2O, 0.019882179675994108);
+    ExpectValue(row, FieldTotalMass, 28.051882179675996);
+    ExpectValue(row, FieldAMassFrac, 0.0011407434194624015);
+    ExpectValue(row, FieldBMassFrac, 0.9981504920296013);
+    ExpectValue(row, FieldH2OMassFrac, 0.0007087645509362306);
+    ExpectValue(row, FieldMolesH2O, 0.03 / 0.97 / 28.0);
+    ExpectValue(row, FieldTotalMoles, 1.0021045655375551);
+    ExpectValue(row, FieldAPpm, 997.8998543565898);
+    ExpectValue(row, FieldBPpm, 997899.8543565898);
+    ExpectValue(row, FieldH2OPpm, 1102.2457890536707);
+    ExpectValue(row, FieldLogPA, -3.0009130407593547);
+    ExpectValue(row, FieldLogPB, -0.0009130407593545537);
+    ExpectValue(row, FieldLogPH2O, -2.9577215516481563);
 }
 
 TEST(RecordRowTest, AllTotalsZeroShowZeroAmountsAndNoRatios)

@@ -33,11 +33,13 @@ TAppliedPlan Plan()
     return plan;
 }
 
+// The totalizers' moles of A, of which the grade 5.0 gas, between 0.999 99
+// and 1 pure, is expected to hold 0.999 995.
 double Ppm(double gramsA, double gramsB)
 {
     const double nA = gramsA / FindCompound("O2").MolarMass;
     const double nB = gramsB / FindCompound("N2").MolarMass;
-    return nA / (nA + nB) * 1e6;
+    return nA / (nA + nB) * 1e6 * 0.999995;
 }
 
 TEST(RunLog, MeanOverTheLastFiveMinutesOfEachPlan)

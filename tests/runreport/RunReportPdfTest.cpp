@@ -123,6 +123,28 @@ TEST_F(RunReportPdf, HoldsTheSetupPlansProducedMixtureAlarmsAndTimes)
     EXPECT_FALSE(QImage(folder_.filePath(QStringLiteral("page-1.png"))).isNull());
 }
 
+// A humidified plan tells the bubbler's pressure beside its wetting time.
+TEST_F(RunReportPdf, AHumidifiedPlanTellsTheBubblerPressure)
+{
+    TRunLog log;
+    log.SetSetup({"/dev/ttyUSB0", "/dev/ttyUSB1", "O2", "N2", FakeFlowInfoA(), FakeFlowInfoB()});
+    TAppliedPlan wet;
+    wet.Time = Start;
+    wet.H2OPpm = 10000;
+    wet.GasBPpm = 990000;
+    wet.Method = "B/H2O";
+    wet.FlowB = 0.5;
+    wet.WettingFraction = 0.387266;
+    wet.Running = TRunningMixture{TMixingMethod::BH2O, FindCompound("O2"), FindCompound("N2"), FakeFlowInfoA(),
+                                  FakeFlowInfoB(), WaterVapourPressure(20.0f), 920.0};
+    log.AddPlan(wet);
+    const QString pdf = folder_.filePath(QStringLiteral("wet.pdf"));
+    ASSERT_TRUE(WriteRunReport(pdf.toStdString(), log, TAccuracySettings{}, QImage()));
+    const QString text = PdfText(pdf);
+    for (const char* expected : {"Wetting time for B", "38.727 %", "Bubbler pressure", "920.00 hPa"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\nin: " << text.toStdString();
+}
+
 TEST_F(RunReportPdf, ARunWithoutRowsSaysSo)
 {
     const QString pdf = folder_.filePath(QStringLiteral("empty.pdf"));

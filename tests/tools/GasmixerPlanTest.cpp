@@ -159,14 +159,41 @@ TEST(GasmixerPlan, WaterIsCappedAtSaturationUnlessFake)
     // (1 000 000 - 150) x 0.023 = 22 996.55
     EXPECT_EQ(json["h2o_ppm"].toInt(), 22997);
     EXPECT_EQ(json["b_ppm"].toInt(), 976853);
-    EXPECT_EQ(capped.err, "gasmixer-plan: water reduced to 22997 ppm, what gas B saturated at --ph2o can carry "
-                          "(--fake keeps it)\n");
+    EXPECT_EQ(capped.err, "gasmixer-plan: water reduced to 22997 ppm, what gas B saturated at --ph2o and "
+                          "--pressure-hpa can carry (--fake keeps it)\n");
+
+    // Below an atmosphere saturated gas holds more: 999 850 x 0.023 x 1013.25 / 920 = 25 327.45.
+    const PlanRun high = RunPlan({"--gas-a", "O2", "--gas-b", "Ar", "--a-ppm", "150", "--h2o-ppm", "30000",
+                                  "--ph2o", "0.023", "--pressure-hpa", "920", "--json"});
+    ASSERT_EQ(high.exitCode, 0) << high.err;
+    EXPECT_EQ(ParseJson(high.out)["h2o_ppm"].toInt(), 25327);
 
     const PlanRun fake = RunPlan({"--gas-a", "O2", "--gas-b", "Ar", "--a-ppm", "150", "--h2o-ppm", "30000",
                                   "--ph2o", "0.023", "--fake", "--json"});
     ASSERT_EQ(fake.exitCode, 0) << fake.err;
     EXPECT_EQ(ParseJson(fake.out)["h2o_ppm"].toInt(), 30000);
     EXPECT_EQ(fake.err, "");
+}
+
+// 10 000 ppm of water in N2 at 920 hPa: the worked example of the water law,
+// a share of 0.387 266 (WaterLawTest).
+TEST(GasmixerPlan, JsonShowsTheBubblerBesideTheWettingFraction)
+{
+    const PlanRun run = RunPlan({"--gas-a", "O2", "--gas-b", "N2", "--a-ppm", "0", "--h2o-ppm", "10000",
+                                 "--pressure-hpa", "920", "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QJsonObject json = ParseJson(run.out);
+    EXPECT_EQ(json["pressure_hpa"].toDouble(), 920.0);
+    EXPECT_EQ(json["ph2o"].toDouble(), double{WaterVapourPressure(20.0f)});
+    EXPECT_EQ(json["saturation"].toDouble(), 1.0);
+    EXPECT_NEAR(json["wetting_fraction"].toDouble(), 0.387266, 1e-6);
+    bool shown = false;
+    for (const auto& line : json["report"].toArray()) shown = shown || line.toString() == "  Bubbler pressure  : 920.00 hPa";
+    EXPECT_TRUE(shown) << "in the plan report";
+    const QJsonArray corrections = json["uncertainty"].toObject()["corrections"].toArray();
+    ASSERT_FALSE(corrections.isEmpty());
+    EXPECT_EQ(corrections.last().toObject()["input"].toString(), QStringLiteral("Saturation efficiency"));
+    EXPECT_LT(corrections.last().toObject()["shift"].toArray()[2].toDouble(), 0.0) << "less water than saturated";
 }
 
 TEST(GasmixerPlan, FakeMixerWithoutGasB)

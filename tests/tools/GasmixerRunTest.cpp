@@ -159,6 +159,30 @@ TEST_F(GasmixerRun, RunsTwoMixturesAndAFlushAndSavesBothPlans)
     EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
 }
 
+// The bubbler's pressure from the command line, or from the program, which
+// has the last word; the saved file's plan text tells it.
+TEST_F(GasmixerRun, TheBubblerPressureReachesThePlanAndTheSavedFile)
+{
+    const struct {
+        QStringList option;
+        std::string header;
+        std::string shown;
+    } cases[] = {
+        {{}, "", "  Bubbler pressure  : 1013.25 hPa"},
+        {{"--pressure-hpa", "950"}, "", "  Bubbler pressure  : 950.00 hPa"},
+        {{"--pressure-hpa", "950"}, ";pressure_hpa=920", "  Bubbler pressure  : 920.00 hPa"},
+    };
+    for (const auto& c : cases) {
+        const QString program =
+            Program("mixture;2000;5000;;0.05\nstop;;;;0\n", "step;a_ppm;h2o_ppm;b_limit;minutes" + c.header);
+        const QString saved = Path("pressure.csv");
+        QFile::remove(saved);
+        RunProcess run(QStringList{program} + Equipment() + c.option + QStringList{"--save", saved}, StateHome());
+        ASSERT_EQ(run.Wait(), 0) << run.Err();
+        EXPECT_TRUE(Contains(Read(saved), c.shown)) << c.shown << '\n' << Read(saved);
+    }
+}
+
 TEST_F(GasmixerRun, ARepeatedRampStepsTheSetpointOfMfcOneStairByStairInEachPass)
 {
     // 3 s stairs: 2000 ppm, then the ramp's 5000 and 8000 ppm, twice.

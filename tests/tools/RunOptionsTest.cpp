@@ -12,12 +12,12 @@ TEST(RunOptions, ReadsAFullCommandLineInAnyOrder)
 {
     ParsedRunOptions parsed = ParseRunOptions(Full);
     ASSERT_TRUE(parsed.Options) << parsed.Error;
-    EXPECT_EQ(*parsed.Options, (RunOptions{"p.csv", "/dev/pts/4", "/dev/pts/3", "O2", "Ar", "", false, false, "", "", false, false, ""}));
+    EXPECT_EQ(*parsed.Options, (RunOptions{.ProgramPath = "p.csv", .RelayPort = "/dev/pts/4", .MfcPort = "/dev/pts/3", .GasA = "O2", .GasB = "Ar"}));
 
     parsed = ParseRunOptions({"--save", "out dir/t.csv", "--gas-b", "N2", "--gas-a", "Air", "--mfc-port", "m",
                               "--relay-port", "m", "prog.txt"});
     ASSERT_TRUE(parsed.Options) << parsed.Error;
-    EXPECT_EQ(*parsed.Options, (RunOptions{"prog.txt", "m", "m", "Air", "N2", "out dir/t.csv", false, false, "", "", false, false, ""}));
+    EXPECT_EQ(*parsed.Options, (RunOptions{.ProgramPath = "prog.txt", .RelayPort = "m", .MfcPort = "m", .GasA = "Air", .GasB = "N2", .SavePath = "out dir/t.csv"}));
 }
 
 TEST(RunOptions, AReportIsOptionalAndNotForARecovery)
@@ -30,6 +30,22 @@ TEST(RunOptions, AReportIsOptionalAndNotForARecovery)
     EXPECT_EQ(ParseRunOptions({"p.csv", "--fake", "--report", "r.pdf"}).Options->ReportPath, "r.pdf");
     EXPECT_FALSE(ParseRunOptions({"p.csv", "--fake", "--report"}).Options);
     EXPECT_FALSE(ParseRunOptions({"--save", "t.csv", "--recover", "j.csv", "--report", "r.pdf"}).Options);
+}
+
+TEST(RunOptions, TheBubblerPressureIsAnAtmosphereUnlessGiven)
+{
+    EXPECT_EQ(ParseRunOptions(Full).Options->BubblerPressureHpa, 1013.25);
+    std::vector<std::string> args = Full;
+    args.insert(args.end(), {"--pressure-hpa", "920.5"});
+    const ParsedRunOptions parsed = ParseRunOptions(args);
+    ASSERT_TRUE(parsed.Options) << parsed.Error;
+    EXPECT_EQ(parsed.Options->BubblerPressureHpa, 920.5);
+    for (const char* bad : {"0", "-920", "920 hPa", "920,5", "nan"}) {
+        args.back() = bad;
+        const ParsedRunOptions refused = ParseRunOptions(args);
+        EXPECT_FALSE(refused.Options) << bad;
+        EXPECT_EQ(refused.Error, std::string("--pressure-hpa expects a pressure in hPa above 0, got '") + bad + "'");
+    }
 }
 
 TEST(RunOptions, RecoverTakesAJournalAndANewFile)

@@ -34,11 +34,12 @@ TEST_F(AccuracyStore, NothingRememberedGivesTheDefaults)
 TEST_F(AccuracyStore, RemembersEveryValueInItsOwnGroup)
 {
     TAccuracySettings a;
-    a.ControllerA = {1.0, 0.3, TStatedAs::Standard, 0.15, 0.001};
+    a.ControllerA = {1.0, 0.3, TStatedAs::Standard, 0.15, TStatedAs::Included, 0.001};
+    a.ControllerB.RepeatabilityStatedAs = TStatedAs::Standard;
     a.ControllerB.ReadingPercent = 0.8;
     a.GasA.Purity = 0.9995;
     a.GasB.CertifiedPercent = 2.0;
-    a.Water = {0.2, 0.99, 0.01};
+    a.Water = {0.2, 0.95, 2.5};
     RememberAccuracy(a);
     EXPECT_TRUE(QFile::exists(ConfFile()));
     EXPECT_EQ(LoadRememberedAccuracy(), a);
@@ -47,6 +48,8 @@ TEST_F(AccuracyStore, RemembersEveryValueInItsOwnGroup)
     other.setValue(QStringLiteral("Setup/Port"), QStringLiteral("kept"));
     other.sync();
     EXPECT_EQ(other.value(QStringLiteral("Accuracy/MfcAStatedAs")).toString(), QStringLiteral("standard"));
+    EXPECT_EQ(other.value(QStringLiteral("Accuracy/MfcARepeatabilityStatedAs")).toString(),
+              QStringLiteral("included"));
     RememberAccuracy(TAccuracySettings{});
     QSettings reread(ConfFile(), QSettings::IniFormat);
     EXPECT_EQ(reread.value(QStringLiteral("Setup/Port")).toString(), QStringLiteral("kept"));
@@ -60,6 +63,9 @@ TEST_F(AccuracyStore, UnreadableOrOutOfRangeValuesReadAsDefaults)
         file.setValue(QStringLiteral("Accuracy/GasAPurity"), 1.5);
         file.setValue(QStringLiteral("Accuracy/WaterTemperatureLimit"), QStringLiteral("nan"));
         file.setValue(QStringLiteral("Accuracy/MfcBStatedAs"), QStringLiteral("roughly"));
+        // The accuracy itself cannot be left out, nor the repeatability be expanded.
+        file.setValue(QStringLiteral("Accuracy/MfcAStatedAs"), QStringLiteral("included"));
+        file.setValue(QStringLiteral("Accuracy/MfcARepeatabilityStatedAs"), QStringLiteral("expanded"));
         file.setValue(QStringLiteral("Accuracy/MfcBFullScalePercent"), 0.25);
     }
     TAccuracySettings expected;

@@ -45,7 +45,21 @@ TEST(ExpectedLine, NamesGasAAndWaterOrElseGasB)
     EXPECT_EQ(ExpectedLine(u), "Expected: 1 000 000 ± 0 ppm B (k = 2)");
 }
 
-TEST(PlanUncertainty, CentresOnTheRequestAndCountsWhatTheMethodUses)
+double Shifted(const TMixtureUncertainty& u, TSpecies s, double from)
+{
+    for (const TCorrectionLine& line : u.Corrections) from += line.Shift[s];
+    return from;
+}
+
+bool HasCorrection(const TMixtureUncertainty& u, const std::string& input)
+{
+    return std::any_of(u.Corrections.begin(), u.Corrections.end(),
+                       [&](const TCorrectionLine& line) { return line.Input == input; });
+}
+
+// The plan's flows make what was asked; what the mixer is expected to make
+// differs from it by the corrections, each its own line.
+TEST(PlanUncertainty, CentresOnWhatTheMixerIsExpectedToMakeAndCountsWhatTheMethodUses)
 {
     struct Case {
         int A;
@@ -61,9 +75,12 @@ TEST(PlanUncertainty, CentresOnTheRequestAndCountsWhatTheMethodUses)
         const PlanResult plan = PlanMixture(in);
         ASSERT_EQ(plan.Method, c.Method) << c.A;
         const TMixtureUncertainty u = PlanUncertainty(in, plan, TAccuracySettings{});
-        EXPECT_EQ(u.Species[SpeciesA].Ppm, c.A);
-        EXPECT_EQ(u.Species[SpeciesH2O].Ppm, c.H2O);
+        EXPECT_NEAR(Shifted(u, SpeciesA, c.A), u.Species[SpeciesA].Ppm, 0.01) << c.A;
+        EXPECT_NEAR(Shifted(u, SpeciesH2O, c.H2O), u.Species[SpeciesH2O].Ppm, 0.01) << c.A;
+        EXPECT_EQ(HasCorrection(u, "Pulses of A ahead of the plan"), c.Pulses) << c.A;
+        EXPECT_EQ(HasCorrection(u, "Saturation efficiency"), c.Water) << c.A;
         EXPECT_EQ(HasLine(u, "Pulses of A (one pulse in 5 min)"), c.Pulses) << c.A;
+        EXPECT_EQ(HasLine(u, "Bubbler pressure"), c.Water) << c.A;
         EXPECT_EQ(HasLine(u, "Water temperature"), c.Water) << c.A;
         EXPECT_FALSE(HasLine(u, "Totalizer")) << c.A;
         EXPECT_EQ(HasLine(u, "MFC A"), c.A > 0);
@@ -96,14 +113,17 @@ TEST(ProducedUncertainty, FromTheTotalizerMasses)
     delivered.Minutes = 60;
     delivered.GramsA = plan.RequiredFlowA * 60;
     delivered.GramsB = plan.RequiredFlowB * 60;
-    // As the records count it: gas B's moles through the bubbler, pH2O moles of water each.
+    // As the records count it: gas B's moles through the bubbler, saturated at
+    // 1 atm, carry p / (1 - p) moles of water each.
     delivered.GramsWater = delivered.GramsB / in.CompoundB.MolarMass * plan.WettingFraction * in.PH2O
-                         * FindCompound("H2O").MolarMass;
+                         / (1 - in.PH2O) * FindCompound("H2O").MolarMass;
     const TMixtureUncertainty produced = ProducedUncertainty(running, delivered, TAccuracySettings{});
     EXPECT_TRUE(HasLine(produced, "Totalizer A resolution"));
     EXPECT_FALSE(HasLine(produced, "Pulses"));
-    // The records' law: water per mole of gas B is pH2O x wetting fraction.
-    EXPECT_NEAR(produced.Species[SpeciesH2O].Ppm, 10000 / (1 + plan.H), 20);
+    // The records hold the water asked; the bubbler short of saturation is
+    // the correction that leads to what is expected.
+    EXPECT_NEAR(Shifted(produced, SpeciesH2O, 10000), produced.Species[SpeciesH2O].Ppm, 0.01);
+    EXPECT_LT(produced.Species[SpeciesH2O].Ppm, 10000);
     EXPECT_NEAR(produced.Species[SpeciesA].Ppm, 150, 2);
     const TMixtureUncertainty planned = PlanUncertainty(in, plan, TAccuracySettings{});
     EXPECT_NEAR(produced.Species[SpeciesH2O].Expanded, planned.Species[SpeciesH2O].Expanded,

@@ -12,19 +12,27 @@ namespace gasmixer {
 namespace {
 
 // Contributions |c u| in ppm of A, B and H2O, worked out by hand from the
-// relative forms of the model (x = mole fractions, r = water per mole of B):
+// relative forms of the model (x = mole fractions, r = water per mole of B,
+// r = f s p / (P - s p) for the share f through the bubbler):
 //   d xA / d ln QA = xA (1 - xA),    d xB / d ln QA = -xA xB,  d xW / d ln QA = -xA xW
 //   d xA / d ln QB = -xA (xB + xW),  d xB / d ln QB = xA xB,   d xW / d ln QB = xA xW
 //   d xA / d ln r = -xA xW,          d xB / d ln r = -xB xW,   d xW / d ln r = xW (1 - xW)
-// with the default accuracy: 0.5 % of reading and 0.1 % of full scale at
-// k = 2, repeatability 0.2 %, purity 0.99999 (rectangular), ± 0.5 ºC and
-// ± 2 % saturation (rectangular), dp/dT at 20 ºC = 0.001 429 847 atm/ºC.
+//   d ln r / d ln p = d ln r / d ln s = P / (P - s p),  d ln r / d ln P = -P / (P - s p)
+// with the defaults: 0.5 % of reading, 0.1 % of full scale and a
+// repeatability of 0.2 %, all limits (u = a / sqrt 3); purity between
+// 0.999 99 and 1 (estimate 0.999 995, u = 0.000 01 / sqrt 12); ± 0.5 ºC and
+// ± 5 hPa (limits); saturation between 0.98 and 1 (estimate 0.99,
+// u = 0.02 / sqrt 12); dp/dT at 20 ºC = 0.001 429 847 atm/ºC; a pulsed gas
+// ahead by half a pulse over the minutes judged (u = pulse / sqrt 12).
+// The expected ppm take the estimates; the nominal ones are the flows as
+// planned with full purity and saturation and no pulse ahead.
 using Contributions = std::map<std::string, TPpm>;
 
 struct WorkedExample {
     const char* Name;
     TMixturePoint Point;
     TPpm Ppm;
+    TPpm Nominal;
     Contributions Lines;
     TPpm Standard;
 };
@@ -39,29 +47,33 @@ TMeteredGas Constant(double flow, double fullScale, double molarMass)
     return gas;
 }
 
-// Gas A at 2 % of its full scale, gas B at 50 %.
+// Gas A at 2 % of its full scale, gas B at 50 %. The purities take
+// 0.000 005 off each: 1 746.942 85 x 0.999 995 = 1 746.934 12.
 WorkedExample ConstantMethod()
 {
-    WorkedExample e{"constant", {}, {1746.94285, 998253.057, 0}, {}, {44.3408, 44.7138, 0}};
+    WorkedExample e{"constant", {}, {1746.93412, 998248.066, 0}, {1746.94285, 998253.057, 0}, {},
+                    {50.962, 51.0434, 0}};
     e.Point.A = Constant(0.002, 0.1, 32);
     e.Point.B = Constant(1, 2, 28);
     e.Lines = {
-        {"MFC A accuracy, % of reading", {4.35973, 4.35973, 0}},
-        {"MFC A accuracy, % of full scale", {43.5973, 43.5973, 0}},
-        {"MFC A repeatability", {3.48778, 3.48778, 0}},
-        {"MFC B accuracy, % of reading", {4.35973, 4.35973, 0}},
-        {"MFC B accuracy, % of full scale", {1.74389, 1.74389, 0}},
-        {"MFC B repeatability", {3.48778, 3.48778, 0}},
-        {"Purity of gas A", {0.010086, 0, 0}},
-        {"Purity of gas B", {0, 5.76342, 0}},
+        {"MFC A accuracy, % of reading", {5.03415, 5.03415, 0}},
+        {"MFC A accuracy, % of full scale", {50.3415, 50.3415, 0}},
+        {"MFC A repeatability", {2.01366, 2.01366, 0}},
+        {"MFC B accuracy, % of reading", {5.03415, 5.03415, 0}},
+        {"MFC B accuracy, % of full scale", {2.01366, 2.01366, 0}},
+        {"MFC B repeatability", {2.01366, 2.01366, 0}},
+        {"Purity of gas A", {0.00504299, 0, 0}},
+        {"Purity of gas B", {0, 2.88171, 0}},
     };
     return e;
 }
 
-// 20 ppm of A dosed in pulses of 250 ms at 0.035 g/min, judged over an hour.
+// 20 ppm of A dosed in pulses of 250 ms at 0.035 g/min, judged over an hour:
+// half a pulse, 0.000 072 9 g, ahead over 60 min is 1.215 e-6 g/min on the
+// planned 2.286 e-5, so 21.063 ppm are expected.
 WorkedExample PulseMethod()
 {
-    WorkedExample e{"pulse", {}, {20, 999980, 0}, {}, {1.23137, 5.90324, 0}};
+    WorkedExample e{"pulse", {}, {21.0632191, 999973.937, 0}, {20, 999980, 0}, {}, {0.62108, 2.95275, 0}};
     const double molesB = 1.0 / 28;
     e.Point.A = Constant(molesB * 20e-6 / (1 - 20e-6) * 32, 0.0715, 32);
     e.Point.A.RunningFlow = 0.035;
@@ -70,38 +82,42 @@ WorkedExample PulseMethod()
     e.Point.B = Constant(1, 1, 28);
     e.Point.Minutes = 60;
     e.Lines = {
-        {"MFC A accuracy, % of reading", {0.049999, 0.049999, 0}},
-        {"MFC A accuracy, % of full scale", {0.0204282, 0.0204282, 0}},
-        {"MFC A repeatability", {0.0399992, 0.0399992, 0}},
-        {"Pulses of A (one pulse in 60 min)", {1.22782, 1.22782, 0}},
-        {"MFC B accuracy, % of reading", {0.049999, 0.049999, 0}},
-        {"MFC B accuracy, % of full scale", {0.0099998, 0.0099998, 0}},
-        {"MFC B repeatability", {0.0399992, 0.0399992, 0}},
-        {"Purity of gas A", {0.00011547, 0, 0}},
-        {"Purity of gas B", {0, 5.77339, 0}},
+        {"MFC A accuracy, % of reading", {0.0577335, 0.0577335, 0}},
+        {"MFC A accuracy, % of full scale", {0.0235882, 0.0235882, 0}},
+        {"MFC A repeatability", {0.0230934, 0.0230934, 0}},
+        {"Pulses of A (one pulse in 60 min)", {0.613907, 0.613907, 0}},
+        {"MFC B accuracy, % of reading", {0.060803, 0.0608029, 0}},
+        {"MFC B accuracy, % of full scale", {0.0121606, 0.0121606, 0}},
+        {"MFC B repeatability", {0.0243212, 0.0243211, 0}},
+        {"Purity of gas A", {6.08046e-05, 0, 0}},
+        {"Purity of gas B", {0, 2.88669, 0}},
     };
     return e;
 }
 
-// Gas B at 50 % through the bubbler half of the time, water at 20 ºC.
+// Gas B at 50 % through the bubbler half of the time, water at 20 ºC and
+// 1 atm: r = 0.5 x 0.023 080 43 / 0.976 919 57 = 0.011 812 86 with full
+// saturation, 0.011 691 97 at 0.99.
 WorkedExample HumidifiedMethod()
 {
-    WorkedExample e{"humidified", {}, {41457.7898, 947606.625, 10935.5855}, {}, {188.746, 288.821, 230.255}};
+    WorkedExample e{"humidified", {}, {41451.6216, 947465.637, 11077.7966}, {41447.0815, 947361.863, 11191.0553},
+                    {}, {186.58, 275.139, 213.305}};
     e.Point.A = Constant(0.05, 0.1, 32);
     e.Point.B = Constant(1, 2, 28);
     e.Point.WetShare = 0.5;
     e.Point.PH2O = WaterVapourPressure(20.0f);
     e.Lines = {
-        {"MFC A accuracy, % of reading", {99.3476, 98.2142, 1.13341}},
-        {"MFC A accuracy, % of full scale", {39.739, 39.2857, 0.453365}},
-        {"MFC A repeatability", {79.4781, 78.5714, 0.90673}},
-        {"MFC B accuracy, % of reading", {99.3476, 98.2142, 1.13341}},
-        {"MFC B accuracy, % of full scale", {39.739, 39.2857, 0.453365}},
-        {"MFC B repeatability", {79.4781, 78.5714, 0.90673}},
-        {"Purity of gas A", {0.239357, 0, 0}},
-        {"Purity of gas B", {0, 5.47101, 0}},
-        {"Water temperature", {8.1078, 185.321, 193.429}},
-        {"Saturation efficiency", {5.23501, 119.657, 124.892}},
+        {"MFC A accuracy, % of reading", {114.7, 113.375, 1.32558}},
+        {"MFC A accuracy, % of full scale", {45.8802, 45.3499, 0.530233}},
+        {"MFC A repeatability", {45.8802, 45.3499, 0.530233}},
+        {"MFC B accuracy, % of reading", {114.7, 113.375, 1.32558}},
+        {"MFC B accuracy, % of full scale", {45.8802, 45.3499, 0.530233}},
+        {"MFC B repeatability", {45.8802, 45.3499, 0.530233}},
+        {"Purity of gas A", {0.119661, 0, 0}},
+        {"Purity of gas B", {0, 2.73511, 0}},
+        {"Water temperature", {8.40405, 192.093, 200.498}},
+        {"Saturation efficiency", {2.74055, 62.6411, 65.382}},
+        {"Bubbler pressure", {1.33883, 30.6019, 31.9409}},
     };
     return e;
 }
@@ -130,6 +146,19 @@ TEST_P(WorkedExamples, BudgetMatchesTheHandCalculation)
         ExpectClose(u.Species[s].Ppm, e.Ppm[s], species + " ppm");
         ExpectClose(u.Species[s].Standard, e.Standard[s], species + " standard");
         EXPECT_DOUBLE_EQ(u.Species[s].Expanded, 2 * u.Species[s].Standard) << species;
+    }
+}
+
+// Each correction has its line, and together they lead from the nominal
+// mixture to the expected one.
+TEST_P(WorkedExamples, CorrectionsLeadFromTheNominalToTheExpectedPpm)
+{
+    const WorkedExample e = GetParam()();
+    const TMixtureUncertainty u = EvaluateUncertainty(e.Point, TAccuracySettings{});
+    for (int s = 0; s < SpeciesCount; ++s) {
+        double shifted = e.Nominal[s];
+        for (const TCorrectionLine& line : u.Corrections) shifted += line.Shift[s];
+        ExpectClose(shifted, e.Ppm[s], std::string(e.Name) + " " + SpeciesNames[s] + " corrected");
     }
 }
 
