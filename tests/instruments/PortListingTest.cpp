@@ -83,7 +83,8 @@ protected:
         std::optional<std::string> saved;
     };
 
-    const fs::path root = fs::path(testing::TempDir()) / "fake-sysfs";
+    // One tree a process: ctest runs the tests of this fixture side by side.
+    const fs::path root = fs::path(testing::TempDir()) / ("fake-sysfs-" + std::to_string(::getpid()));
     const fs::path ttyClass = root / "class" / "tty";
     std::optional<ScopedRuntimeDir> runtime;
 };

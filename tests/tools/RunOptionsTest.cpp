@@ -12,12 +12,23 @@ TEST(RunOptions, ReadsAFullCommandLineInAnyOrder)
 {
     ParsedRunOptions parsed = ParseRunOptions(Full);
     ASSERT_TRUE(parsed.Options) << parsed.Error;
-    EXPECT_EQ(*parsed.Options, (RunOptions{.ProgramPath = "p.csv", .RelayPort = "/dev/pts/4", .MfcPort = "/dev/pts/3", .GasA = "O2", .GasB = "Ar"}));
+    RunOptions expected;
+    expected.ProgramPath = "p.csv";
+    expected.RelayPort = "/dev/pts/4";
+    expected.MfcPort = "/dev/pts/3";
+    expected.GasA = "O2";
+    expected.GasB = "Ar";
+    EXPECT_EQ(*parsed.Options, expected);
 
     parsed = ParseRunOptions({"--save", "out dir/t.csv", "--gas-b", "N2", "--gas-a", "Air", "--mfc-port", "m",
                               "--relay-port", "m", "prog.txt"});
     ASSERT_TRUE(parsed.Options) << parsed.Error;
-    EXPECT_EQ(*parsed.Options, (RunOptions{.ProgramPath = "prog.txt", .RelayPort = "m", .MfcPort = "m", .GasA = "Air", .GasB = "N2", .SavePath = "out dir/t.csv"}));
+    expected.ProgramPath = "prog.txt";
+    expected.RelayPort = expected.MfcPort = "m";
+    expected.GasA = "Air";
+    expected.GasB = "N2";
+    expected.SavePath = "out dir/t.csv";
+    EXPECT_EQ(*parsed.Options, expected);
 }
 
 TEST(RunOptions, AReportIsOptionalAndNotForARecovery)
