@@ -192,6 +192,10 @@ public:
     // The planner's input for a request, with this mixer's gases, controllers and water.
     PlanInput PlanInputFor(const MixtureRequest& request) const;
 
+private:
+    // Tests and benches make the states an operator cannot, by name.
+    friend class MixerTestAccess;
+
     // ---- The state of a run
     TMixerState Mode = TMixerState::Unknown;
     TMixerState PreviousMode = TMixerState::Unknown;
@@ -244,7 +248,6 @@ public:
     std::string MfcPort;
     RelayLine RelayBoard;
 
-private:
     void EnterMode(TMixerState mode, const char* status);
     // The automatic stop, `hours` from now on both clocks.
     void ArmAutomaticStop(double hours);

@@ -3,6 +3,7 @@
 // wetting worker without either meeting a busy port, and leaves the mixer
 // safe when its thread ends.
 #include "mixer/Mixer.h"
+#include "mixer/MixerTestAccess.h"
 #include "mixer/MixerThread.h"
 #include "sim/SimulatorHost.h"
 #include "tests/support/AskMixer.h"
@@ -96,12 +97,12 @@ TEST_F(MixerThreadTest, ItsEndLeavesTheMixerSafe)
 TEST_F(MixerThreadTest, TheWaterIsReadBesideTheWettingWorkerWithoutFailing)
 {
     Ready();
-    mixer.WettingFraction = 0.5;
+    MixerTestAccess::ForceWettingFraction(mixer, 0.5);
     mixer.StartWettingThread();
     const auto deadline = std::chrono::steady_clock::now() + 2s;
     int readings = 0;
     while (std::chrono::steady_clock::now() < deadline) {
-        const TSerialResponse response = mixer.RelayBoard.ReadAnalog();
+        const TSerialResponse response = MixerTestAccess::RelayBoard(mixer).ReadAnalog();
         EXPECT_EQ(response.Status, "") << "reading " << readings;
         EXPECT_EQ(response.ResponseLength, 2u) << "reading " << readings;
         ++readings;
