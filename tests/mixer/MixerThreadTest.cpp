@@ -99,9 +99,15 @@ TEST_F(MixerThreadTest, TheWaterIsReadBesideTheWettingWorkerWithoutFailing)
     Ready();
     MixerTestAccess::ForceWettingFraction(mixer, 0.5);
     mixer.StartWettingThread();
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    // Two seconds at least, and on until the worker has switched, which a
+    // loaded machine may put off.
+    const auto start = std::chrono::steady_clock::now();
+    const auto reading = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < start + 2s || (host.RelayBoard().ValveLog().size() < 2u && now < start + 30s);
+    };
     int readings = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (reading()) {
         const TSerialResponse response = MixerTestAccess::RelayBoard(mixer).ReadAnalog();
         EXPECT_EQ(response.Status, "") << "reading " << readings;
         EXPECT_EQ(response.ResponseLength, 2u) << "reading " << readings;
