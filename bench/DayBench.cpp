@@ -8,6 +8,7 @@
 #include "app/Form1.h"
 #include "app/GuardedApplication.h"
 #include "common/ManualClock.h"
+#include "mixer/MixerTestAccess.h"
 #include "sim/InProcessInstruments.h"
 #include "tests/mixer/LockstepTiming.h"
 
@@ -78,8 +79,8 @@ int Run(double hours)
     QuietDialogs dialogs;
     TForm1* formPointer = nullptr;
     const auto workerRuns = [&formPointer] {
-        const TMixer& mixer = formPointer->Mixer();
-        return mixer.WettingThread && !mixer.WettingThread->WaitStopped(std::chrono::milliseconds(0));
+        TThreadWetting* worker = MixerTestAccess::WettingThread(formPointer->Mixer());
+        return worker && !worker->WaitStopped(std::chrono::milliseconds(0));
     };
     // Near the automatic stop the worker goes on in real time, so that the
     // stop can wait for the end of its cycle.
@@ -106,15 +107,17 @@ int Run(double hours)
     TMixer& mixer = form.Mixer();
     mixer.ChoosePorts(sim::InProcessInstruments::RelayPort, sim::InProcessInstruments::MfcPort);
     mixer.Validate();
-    if (!mixer.RelayBoardOK || !mixer.MFCOK) return Fail("the in-process instruments did not validate");
+    if (const MixerSnapshot validated = mixer.Snapshot(); !validated.RelayBoardOK || !validated.MFCOK)
+        return Fail("the in-process instruments did not validate");
     mixer.ChooseGas(1, "O2");
     mixer.ChooseGas(2, "N2");
     mixer.ReadWaterTemperature();
     mixer.ButtonDilutionClick({150, 10000, std::nullopt});
-    if (mixer.MixingMethod != "A (pulse) in B/H2O") return Fail("planned " + mixer.MixingMethod);
+    if (const std::string method = mixer.Snapshot().MixingMethod; method != "A (pulse) in B/H2O")
+        return Fail("planned " + method);
     mixer.SetCounterHours(hours);
     mixer.ButtonAddToCounterClick();
-    const TDateTime deadline = mixer.StopDeadline;
+    const TDateTime deadline = mixer.Snapshot().StopDeadline;
 
     const auto began = std::chrono::steady_clock::now();
     // Resident memory after 1, 2, 4, 8 and 16 hours.
@@ -129,7 +132,7 @@ int Run(double hours)
     double stopReturnedAt = 0.0;
     int rowsInFirst30s = 0;
     form.RowStoredHook = [&](const RecordRow&) {
-        if (clock.Elapsed() - mixer.TotalizerB.StartTime <= 30 * OneSecond) ++rowsInFirst30s;
+        if (clock.Elapsed() - mixer.Snapshot().TotalizerB.StartTime <= 30 * OneSecond) ++rowsInFirst30s;
     };
     int ticks = 0;
     double nextTick = clock.Elapsed();
@@ -147,11 +150,12 @@ int Run(double hours)
             nextTick += TickSeconds * OneSecond;
             // The window takes the news about once a second, as it would.
             if (ticks % 4 == 0) QApplication::processEvents();
-            if (!stoppedAt && mixer.Mode == TMixerState::Standby) {
+            const MixerSnapshot ticked = mixer.Snapshot();
+            if (!stoppedAt && ticked.Mode == TMixerState::Standby) {
                 stoppedAt = tickAt;
                 stopReturnedAt = clock.Now();
             }
-            if (nextHour < hours && clock.Elapsed() >= mixer.TotalizerB.StartTime + nextHour * OneHour) {
+            if (nextHour < hours && clock.Elapsed() >= ticked.TotalizerB.StartTime + nextHour * OneHour) {
                 mixer.FinishSaves();
                 QApplication::processEvents();
                 resident.push_back({nextHour, ResidentMB(), HeapInUseMB()});
@@ -166,7 +170,8 @@ int Run(double hours)
     const double heapAt24h = HeapInUseMB();
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-    const int rows = mixer.RecordGrid.RowCount() - 1;
+    const MixerSnapshot after = mixer.Snapshot();
+    const int rows = after.RecordRows - 1;
     // One a minute from the end of the first 30 s until the stop.
     const int cadenceRowsAfter30s = static_cast<int>((hours * 3600.0 - 30.0) / 60.0);
     const int autosaves = CountAutosaves(folder);
@@ -183,7 +188,7 @@ int Run(double hours)
     std::printf("automatic stop: fired by the tick at +%.4f h (deadline +%.4f h), mode %s after it, re-armed "
                 "for %.4f h after the stop\n",
                 stoppedAt ? (*stoppedAt - start) * 24.0 : -1.0, (deadline - start) * 24.0,
-                std::string(MixerStateName(mixer.Mode)).c_str(), (mixer.StopDeadline - stopReturnedAt) * 24.0);
+                std::string(MixerStateName(after.Mode)).c_str(), (after.StopDeadline - stopReturnedAt) * 24.0);
     std::printf("journal: %.2f MB\n", journalBytes / 1e6);
     std::printf("debug memo: %d lines\n", memoLines);
     if (resident.empty()) return Fail("no memory figure");
@@ -202,7 +207,7 @@ int Run(double hours)
         return Fail("the rows do not follow the cadence");
     if (autosaves != static_cast<int>(std::ceil(hours))) return Fail("not one autosave an hour");
     if (!stoppedAt || std::abs(*stoppedAt - deadline) > OneMinute) return Fail("no automatic stop at 24 h");
-    if (std::abs(mixer.StopDeadline - stopReturnedAt - hours * OneHour) > OneMinute)
+    if (std::abs(after.StopDeadline - stopReturnedAt - hours * OneHour) > OneMinute)
         return Fail("the automatic stop did not re-arm");
     if (journalBytes == 0) return Fail("no journal");
     return 0;

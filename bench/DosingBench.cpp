@@ -108,8 +108,9 @@ bool Run(const PulseCase& pulseCase, double minutes)
     // The plan's flow of the pulsed gas, planned again as the Apply did.
     const auto [required, start] = mixer.Ask([gasA, pulseCase](TMixer& m) {
         const PlanResult plan = PlanMixture(m.PlanInputFor({pulseCase.gasAPpm, pulseCase.h2oPpm, {}}));
+        const MixerSnapshot s = m.Snapshot();
         return std::pair{gasA ? plan.RequiredFlowA : double{plan.FlowB},
-                         gasA ? m.TotalizerA.StartTime : m.TotalizerB.StartTime};
+                         gasA ? s.TotalizerA.StartTime : s.TotalizerB.StartTime};
     });
     sim::FlowController& controller = mixer.Host().Mfc(gasA ? 1 : 2);
     const MonotonicClock& clock = SystemMonotonicClock::Instance();
@@ -143,7 +144,10 @@ bool Run(const PulseCase& pulseCase, double minutes)
 
     const PulseFigures pulses = Pulses(controller.SetpointLog(), gasA ? PulseSetpointA : PulseSetpointB);
     const auto [pulseCount, extra] = mixer.Ask(
-        [gasA](TMixer& m) { return std::pair{m.PulseCount, gasA ? m.PulseExtraA : m.PulseExtraB}; });
+        [gasA](TMixer& m) {
+            const MixerSnapshot s = m.Snapshot();
+            return std::pair{s.PulseCount, gasA ? s.PulseExtraA : s.PulseExtraB};
+        });
     std::printf("\n\"%s\", %d ppm O2 and %d ppm H2O in N2: planned flow %c %.9f g/min, controller minimum "
                 "%.6f g/min\n",
                 pulseCase.method, pulseCase.gasAPpm, pulseCase.h2oPpm, pulseCase.pulsed, required,

@@ -94,6 +94,34 @@ MixerSnapshot TMixer::Snapshot() const
     s.BubblerPressureHpa = BubblerPressureHpa;
     s.UncappedWater = RelayBoard.Port() == FakePortName;
     for (const auto& [key, line] : alarms_) s.Alarms.push_back(line);
+    s.MethodStarted = MethodStarted;
+    s.ValveState = ValveState;
+    s.MaxFlowB = MaxFlowB;
+    s.CompoundA = CompoundA;
+    s.CompoundB = CompoundB;
+    s.CompoundH2O = CompoundH2O;
+    s.RequiredFlowA = RequiredFlowA;
+    s.RequiredFlowB = RequiredFlowB;
+    s.PulseCount = PulseCount;
+    s.SetpointASent = SetpointASent;
+    s.SetpointBSent = SetpointBSent;
+    s.PulseExtraA = PulseExtraA;
+    s.PulseExtraB = PulseExtraB;
+    s.TotalizerA = TotalizerA;
+    s.TotalizerB = TotalizerB;
+    s.WetTimeOccurred = WetTimeOccurred;
+    s.LastStoreTime = LastStoreTime;
+    s.LastAutosaveTime = LastAutosaveTime;
+    s.RecordRows = RecordGrid.RowCount();
+    s.CounterHours = CounterHours;
+    s.GasBLimit = GasBLimit;
+    s.GasBLimitMin = GasBLimitMin;
+    s.GasBLimitMax = GasBLimitMax;
+    s.PlanText = PlanText;
+    s.RelayBoardOK = RelayBoardOK;
+    s.MFCOK = MFCOK;
+    s.RelayPort = RelayBoard.Port();
+    s.MfcPort = MfcPort;
     return s;
 }
 

@@ -202,6 +202,10 @@ public:
     // The bubbler as the plans and the records count on it: saturated.
     TBubbler Bubbler() const { return {PH2O, BubblerPressureHpa}; }
 
+private:
+    // Tests and benches make the states an operator cannot, by name.
+    friend class MixerTestAccess;
+
     // ---- The state of a run
     TMixerState Mode = TMixerState::Unknown;
     TMixerState PreviousMode = TMixerState::Unknown;
@@ -255,7 +259,6 @@ public:
     std::string MfcPort;
     RelayLine RelayBoard;
 
-private:
     void EnterMode(TMixerState mode, const char* status);
     // The automatic stop, `hours` from now on both clocks.
     void ArmAutomaticStop(double hours);

@@ -6,20 +6,22 @@
 #include "humidity/BubblerWater.h"
 #include "mixer/GasBLimit.h"
 #include "mixer/MixerState.h"
+#include "mixer/Totalizer.h"
 #include "program/ProgramPlanCheck.h"
 #include "program/ProgramSequencer.h"
 #include "records/EquipmentRecord.h"
 #include "records/RecordRow.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace gasmixer {
 
-// What a view needs to plan previews and show the run; sent after every
-// command and tick.
+// The mixer as whoever shows or drives it reads it: the window, the program
+// runner, a remote client, tests. Sent after every command and tick.
 struct MixerSnapshot {
     TMixerState Mode = TMixerState::Unknown;
     TDateTime StopDeadline = 0.0;
@@ -35,6 +37,40 @@ struct MixerSnapshot {
     // The equipment's alarms standing now: commands not confirmed, lines not
     // answering. Shown in red under the mixer's status.
     std::vector<std::string> Alarms;
+
+    // The run as the tick drives it.
+    bool MethodStarted = false;
+    std::array<std::uint8_t, 6> ValveState{};  // V1..V6, 1 = open
+    double MaxFlowB = 0.0;
+    TCompound CompoundA;
+    TCompound CompoundB;
+    TCompound CompoundH2O;
+    double RequiredFlowA = 0.0;
+    double RequiredFlowB = 0.0;
+    std::int32_t PulseCount = 0;
+    bool SetpointASent = false;
+    bool SetpointBSent = false;
+    double PulseExtraA = 1.0;
+    double PulseExtraB = 1.0;
+    TTotalizer TotalizerA;
+    TTotalizer TotalizerB;
+    double WetTimeOccurred = 0.0;  // s
+    std::optional<double> LastStoreTime;  // monotonic days
+    std::optional<double> LastAutosaveTime;
+    int RecordRows = 0;  // the table's rows, its caption row counted
+
+    // What the window's fields set.
+    double CounterHours = 24.0;
+    double GasBLimit = 0.0;
+    double GasBLimitMin = 0.0;
+    double GasBLimitMax = 0.0;
+    std::string PlanText;
+
+    // The validated equipment.
+    bool RelayBoardOK = false;
+    bool MFCOK = false;
+    std::string RelayPort;
+    std::string MfcPort;
 };
 
 // Where the program runner stands, for the Program tab.

@@ -38,28 +38,30 @@ ProgramRunner::ProgramRunner(TMixer& mixer) : mixer_(mixer) {}
 
 ProgramPlanContext ProgramRunner::PlanContext() const
 {
+    const MixerSnapshot mixer = mixer_.Snapshot();
     ProgramPlanContext c;
-    c.GasA = mixer_.GasA;
-    c.GasB = mixer_.GasB;
-    c.FlowInfoA = mixer_.FlowInfoA;
-    c.FlowInfoB = mixer_.FlowInfoB;
-    c.PH2O = mixer_.PH2O;
-    c.BubblerPressureHpa = mixer_.BubblerPressureHpa;
-    c.FakeMode = mixer_.Snapshot().UncappedWater;
-    c.GasBLimit = mixer_.GasBLimit;
-    c.GasBLimitMin = mixer_.GasBLimitMin;
-    c.GasBLimitMax = mixer_.GasBLimitMax;
-    c.PreviousWettingFraction = mixer_.WettingFraction;
+    c.GasA = mixer.GasA;
+    c.GasB = mixer.GasB;
+    c.FlowInfoA = mixer.FlowInfoA;
+    c.FlowInfoB = mixer.FlowInfoB;
+    c.PH2O = mixer.PH2O;
+    c.BubblerPressureHpa = mixer.BubblerPressureHpa;
+    c.FakeMode = mixer.UncappedWater;
+    c.GasBLimit = mixer.GasBLimit;
+    c.GasBLimitMin = mixer.GasBLimitMin;
+    c.GasBLimitMax = mixer.GasBLimitMax;
+    c.PreviousWettingFraction = mixer.WettingFraction;
     c.Start = mixer_.WallClock().Now();
-    c.StopDeadline = mixer_.StopDeadline;
-    c.CounterHours = mixer_.CounterHours;
+    c.StopDeadline = mixer.StopDeadline;
+    c.CounterHours = mixer.CounterHours;
     return c;
 }
 
 std::vector<StepProblem> ProgramRunner::Start(const MixtureProgram& program)
 {
     if (running_) return {{0, "a program is running"}};
-    if (mixer_.GasA.empty() || mixer_.GasB.empty()) return {{0, "the gases are not chosen"}};
+    if (const MixerSnapshot mixer = mixer_.Snapshot(); mixer.GasA.empty() || mixer.GasB.empty())
+        return {{0, "the gases are not chosen"}};
     // The operator may come here straight from the set-up, before any
     // reading of the bubbler; humidified steps need its present pH2O.
     mixer_.ReadWaterTemperature();
@@ -76,8 +78,8 @@ std::vector<StepProblem> ProgramRunner::Start(const MixtureProgram& program)
     running_ = true;
     held_ = false;
     endText_.clear();
-    expectedMode_ = mixer_.Mode;
-    knownDeadline_ = mixer_.StopDeadline;
+    expectedMode_ = mixer_.Snapshot().Mode;
+    knownDeadline_ = context.StopDeadline;
     Log("Program started: " + std::to_string(program.Steps.size()) + " steps, " +
         DurationText(sequencer_->Schedule().TotalMinutes) + ".");
     Poll();
@@ -102,17 +104,18 @@ void ProgramRunner::OperatorPressed()
 
 std::optional<std::string> ProgramRunner::Interference()
 {
-    if (mixer_.StopDeadline != knownDeadline_) {
+    const MixerSnapshot mixer = mixer_.Snapshot();
+    if (mixer.StopDeadline != knownDeadline_) {
         // The tick re-arms a deadline that has passed; the operator adding
         // hours moves one that has not.
         if (knownDeadline_ < mixer_.WallClock().Now()) return "the automatic stop fired";
-        knownDeadline_ = mixer_.StopDeadline;
+        knownDeadline_ = mixer.StopDeadline;
     }
     // Mixture steps would be planned for gases no longer chosen.
-    if (mixer_.GasA.empty() || mixer_.GasB.empty()) return "the gas selection was cleared";
-    if (mixer_.Mode == expectedMode_) return std::nullopt;
+    if (mixer.GasA.empty() || mixer.GasB.empty()) return "the gas selection was cleared";
+    if (mixer.Mode == expectedMode_) return std::nullopt;
     // The flush sequence ends in Standby by itself.
-    if (expectedMode_ == TMixerState::Flushing && mixer_.Mode == TMixerState::Standby) {
+    if (expectedMode_ == TMixerState::Flushing && mixer.Mode == TMixerState::Standby) {
         expectedMode_ = TMixerState::Standby;
         return std::nullopt;
     }
@@ -167,7 +170,7 @@ void ProgramRunner::Press(const ProgramPress& press)
     case ProgramOperation::Stop: mixer_.ButtonStopClick(); break;
     }
     expectedMode_ = ModeSetBy(press.Operation);
-    knownDeadline_ = mixer_.StopDeadline;
+    knownDeadline_ = mixer_.Snapshot().StopDeadline;
     mixer_.TellState();
     mixer_.View().ProgramOperationPressed(entry.Step, press.Operation);
     if (entryBegins) mixer_.View().ProgramStepStarted(entry);

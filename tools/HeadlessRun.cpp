@@ -70,15 +70,16 @@ bool HeadlessRun::SetUp()
     mixer.SetLineLostStop(LineLostStopSeconds(options_));
     status_ = Failed;
     mixer.Validate();
-    if (!mixer.RelayBoardOK || !mixer.MFCOK) return false;
+    if (const MixerSnapshot validated = mixer.Snapshot(); !validated.RelayBoardOK || !validated.MFCOK) return false;
     mixer.ChooseGas(1, options_.GasA);
     mixer.ChooseGas(2, options_.GasB);
     mixer.SetBubblerPressure(options_.BubblerPressureHpa);
     // As the operator goes on to the Operation tab: the bubbler is read, so
     // humidified steps are planned with its present pH2O.
     mixer.ReadWaterTemperature();
+    const MixerSnapshot chosen = mixer.Snapshot();
     runLog_.SetSetup({options_.Fake ? FakePortName : options_.RelayPort, options_.Fake ? FakePortName : options_.MfcPort,
-                      options_.GasA, options_.GasB, mixer.FlowInfoA, mixer.FlowInfoB});
+                      options_.GasA, options_.GasB, chosen.FlowInfoA, chosen.FlowInfoB});
     status_ = Succeeded;
     return true;
 }
@@ -170,7 +171,8 @@ void HeadlessRun::StoppedForLostLine(const std::string&) { lineLost_ = true; }
 void HeadlessRun::PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined)
 {
     if (!defined) return;
-    const std::optional<TAdoptedPlan> adopted = PlanAgain(mixer_->Snapshot(), report, gasAPpm, h2oPpm, mixer_->GasBLimit);
+    const MixerSnapshot mixer = mixer_->Snapshot();
+    const std::optional<TAdoptedPlan> adopted = PlanAgain(mixer, report, gasAPpm, h2oPpm, mixer.GasBLimit);
     runLog_.AddPlan(AppliedPlanOf(mixer_->WallClock().Now(), report, gasAPpm, h2oPpm, adopted, accuracy_));
     requestedA_ = gasAPpm;
     requestedH2O_ = h2oPpm;

@@ -99,18 +99,18 @@ TEST_F(ControlTickTest, ApplyMixtureOfADryConstantMethodSendsEachSetpointOnceAnd
     Ready("O2", "Ar");
     const double applied = clock.Elapsed();
     Apply(10000);
-    ASSERT_EQ(form->Mixer().MixingMethod, "A (constant) in B");
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Dilution);
+    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (constant) in B");
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
     EXPECT_EQ(form->LabelStatus->text(), "Dilution");
-    EXPECT_EQ(form->Mixer().TotalizerA.StartTime, applied);
-    EXPECT_EQ(form->Mixer().TotalizerB.StartTime, applied);
+    EXPECT_EQ(form->Mixer().Snapshot().TotalizerA.StartTime, applied);
+    EXPECT_EQ(form->Mixer().Snapshot().TotalizerB.StartTime, applied);
 
     Tick(4);
     Settle();
-    EXPECT_EQ(Setpoints(1), Floats{static_cast<float>(form->Mixer().RequiredFlowA)});
-    EXPECT_EQ(Setpoints(2), Floats{static_cast<float>(form->Mixer().RequiredFlowB)});
+    EXPECT_EQ(Setpoints(1), Floats{static_cast<float>(form->Mixer().Snapshot().RequiredFlowA)});
+    EXPECT_EQ(Setpoints(2), Floats{static_cast<float>(form->Mixer().Snapshot().RequiredFlowB)});
     EXPECT_EQ(ValveMasks(), Masks{24});
-    EXPECT_GT(form->Mixer().TotalizerB.Time, applied) << "read by the ticks";
+    EXPECT_GT(form->Mixer().Snapshot().TotalizerB.Time, applied) << "read by the ticks";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
@@ -134,14 +134,14 @@ TEST_F(ControlTickTest, StopClosesEveryValveAndZeroesBothSetpointsAtOnceAndOnEve
 TEST_F(ControlTickTest, BypassSendsGasBAtFullScaleThroughV3)
 {
     Ready("O2", "Ar");
-    ASSERT_EQ(form->Mixer().MaxFlowB, 1.4f);
+    ASSERT_EQ(form->Mixer().Snapshot().MaxFlowB, 1.4f);
     form->ButtonBypass->click();
     Tick(2);
     Settle();
     EXPECT_EQ(ValveMasks(), (Masks{4, 4}));
     EXPECT_EQ(Setpoints(1), (Floats{0, 0}));
     EXPECT_EQ(Setpoints(2), (Floats{1.4f, 1.4f}));
-    EXPECT_GT(form->Mixer().TotalizerA.Time, 0.0) << "Bypass reads the totalizers";
+    EXPECT_GT(form->Mixer().Snapshot().TotalizerA.Time, 0.0) << "Bypass reads the totalizers";
 }
 
 // The flush's phases run on the ticks, each until its deadline: no tick waits.
@@ -186,7 +186,7 @@ TEST_F(ControlTickTest, APulseMethodPulsesLongerWhileBehindAndStopsWhileAhead)
 {
     Ready("O2", "Ar");
     Apply(150);
-    ASSERT_EQ(form->Mixer().MixingMethod, "A (pulse) in B");
+    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
     // No time since the reset: nothing is due, so nothing is behind.
     for (int tick = 0; tick < 2; ++tick) PulseTick();
     // An hour per tick keeps delivery far behind whatever the pulses let through.
@@ -198,11 +198,12 @@ TEST_F(ControlTickTest, APulseMethodPulsesLongerWhileBehindAndStopsWhileAhead)
 
     EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{110, 120, 130})) << "the pulse lengths";
     EXPECT_EQ(Setpoints(1), (Floats{0, 0, 0.035f, 0, 0.035f, 0, 0.035f, 0}));
-    EXPECT_EQ(Setpoints(2), Floats{static_cast<float>(form->Mixer().RequiredFlowB)}) << "gas B keeps its one setpoint";
+    EXPECT_EQ(Setpoints(2), Floats{static_cast<float>(form->Mixer().Snapshot().RequiredFlowB)})
+        << "gas B keeps its one setpoint";
     EXPECT_EQ(ValveMasks(), Masks{24});
-    EXPECT_EQ(form->Mixer().PulseCount, 3);
-    EXPECT_EQ(form->Mixer().PulseExtraA, 3.0);
-    EXPECT_FALSE(form->Mixer().SetpointASent);
+    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 3);
+    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 3.0);
+    EXPECT_FALSE(form->Mixer().Snapshot().SetpointASent);
     for (const char* line : {"A Send more flow 1", "A Send more flow 2", "A Send more flow 3"})
         EXPECT_EQ(DevFeedbackCount(line), 1) << line;
     EXPECT_EQ(DevFeedbackCount("A Stop flow"), 2);
@@ -214,16 +215,16 @@ TEST_F(ControlTickTest, ASilentControllerInAPulseMethodGetsNoPulseUntilItAnswers
 {
     Ready("O2", "Ar");
     Apply(150);
-    ASSERT_EQ(form->Mixer().MixingMethod, "A (pulse) in B");
+    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
     host.Mfc(1).Faults().Set({sim::FaultKind::Silent});
     for (int tick = 0; tick < 2; ++tick) {
         clock.Advance(OneHour);
         RunMixerTick(form->Mixer());
     }
     EXPECT_EQ(DevFeedbackCount(Unread), 2) << "one line per tick";
-    EXPECT_TRUE(std::isnan(form->Mixer().TotalizerA.Value));
-    EXPECT_EQ(form->Mixer().PulseExtraA, 1.0);
-    EXPECT_EQ(form->Mixer().PulseCount, 0);
+    EXPECT_TRUE(std::isnan(form->Mixer().Snapshot().TotalizerA.Value));
+    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 1.0);
+    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 0);
     EXPECT_TRUE(sleeps.empty());
     EXPECT_TRUE(dialogs.Errors.empty()) << "no box per tick";
 
@@ -256,7 +257,7 @@ TEST_F(ControlTickTest, StopStillReachesWhateverAnswers)
     SettleRelayBoard();
     EXPECT_GE(From(ValveMasks(), 1).size(), 3u);
     EXPECT_TRUE(allClosed(From(ValveMasks(), 1)));
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby);
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 

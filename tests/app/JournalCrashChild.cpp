@@ -3,6 +3,7 @@
 // says "ready" and waits for its SIGKILL.
 #include "common/ManualClock.h"
 #include "mixer/Mixer.h"
+#include "mixer/MixerTestAccess.h"
 #include "records/RecordGridFile.h"
 
 #include <unistd.h>
@@ -38,10 +39,11 @@ int main(int argc, char** argv)
     tick(40);
     mixer.ButtonDilutionClick({5000, 0, std::nullopt});
     tick(20);
-    mixer.Journal->WaitIdle();
+    MixerTestAccess::Journal(mixer)->WaitIdle();
     const WriteOutcome reference =
-        WriteFileAtomically(argv[2], RecordGridFile(mixer.RecordGrid.Snapshot(), mixer.PlanText));
+        WriteFileAtomically(argv[2], RecordGridFile(MixerTestAccess::RecordGrid(mixer).Snapshot(),
+                                                    mixer.Snapshot().PlanText));
     if (!reference.Ok) return 1;
-    std::cout << "ready " << mixer.RecordGrid.RowCount() - 1 << std::endl;
+    std::cout << "ready " << MixerTestAccess::RecordGrid(mixer).RowCount() - 1 << std::endl;
     for (;;) ::pause();
 }

@@ -4,6 +4,7 @@
 
 #include "controls/RtFloatEdit.h"
 #include "controls/RtIntegerEdit.h"
+#include "mixer/MixerTestAccess.h"
 #include "plot/MixturePlot.h"
 
 #include <QGroupBox>
@@ -56,9 +57,9 @@ protected:
 TEST_F(ModeButtonsTest, NothingHappensUntilAButtonOrTheAutomaticStop)
 {
     Tick(3);
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Unknown);
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Unknown);
     EXPECT_EQ(Status(), "Undefined");
-    EXPECT_EQ(form->Mixer().ValveState, Valves{});
+    EXPECT_EQ(form->Mixer().Snapshot().ValveState, Valves{});
 }
 
 TEST_F(ModeButtonsTest, EachButtonSetsItsModeAndStatusAndAsksForTheSetpointAgain)
@@ -71,35 +72,35 @@ TEST_F(ModeButtonsTest, EachButtonSetsItsModeAndStatusAndAsksForTheSetpointAgain
     for (const Case& c : {Case{form->ButtonFlush, TMixerState::Flushing, "Flushing"},
                           Case{form->ButtonBypass, TMixerState::Bypass, "Bypass"},
                           Case{form->ButtonStop, TMixerState::Standby, "Standby"}}) {
-        form->Mixer().SetpointBSent = true;
-        form->Mixer().MethodStarted = true;
+        MixerTestAccess::MarkSetpointBSent(form->Mixer());
+        MixerTestAccess::MarkMethodStarted(form->Mixer());
         c.button->click();
-        EXPECT_EQ(form->Mixer().Mode, c.mode) << c.status;
+        EXPECT_EQ(form->Mixer().Snapshot().Mode, c.mode) << c.status;
         EXPECT_EQ(Status(), c.status);
-        EXPECT_FALSE(form->Mixer().SetpointBSent) << c.status;
-        EXPECT_FALSE(form->Mixer().MethodStarted) << c.status;
+        EXPECT_FALSE(form->Mixer().Snapshot().SetpointBSent) << c.status;
+        EXPECT_FALSE(form->Mixer().Snapshot().MethodStarted) << c.status;
     }
     EXPECT_TRUE(sleeps.empty()) << "the hardware follows at the next tick";
 }
 
 TEST_F(ModeButtonsTest, TheAutomaticStopFiresWithoutAnyPortAndReArmsItself)
 {
-    ASSERT_EQ(form->Mixer().StopDeadline, EncodeDateTime(2024, 5, 15, 9, 30, 0));
+    ASSERT_EQ(form->Mixer().Snapshot().StopDeadline, EncodeDateTime(2024, 5, 15, 9, 30, 0));
     clock.Set(EncodeDateTime(2024, 5, 15, 9, 30, 1));
     Tick();
     // The caption shows the deadline in force once the tick is over.
     EXPECT_EQ(form->GroupBox12->title().toStdString(), "Automatic stop: May 16 @ 09:30:01");
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby);
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
     EXPECT_EQ(Status(), "Standby");
-    EXPECT_EQ(form->Mixer().StopDeadline, EncodeDateTime(2024, 5, 15, 9, 30, 1) + 1.0);
+    EXPECT_EQ(form->Mixer().Snapshot().StopDeadline, EncodeDateTime(2024, 5, 15, 9, 30, 1) + 1.0);
     EXPECT_TRUE(dialogs.Errors.empty());
 
     form->ButtonBypass->click();
     Tick();
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Bypass);
-    clock.Set(form->Mixer().StopDeadline + OneSecond);
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Bypass);
+    clock.Set(form->Mixer().Snapshot().StopDeadline + OneSecond);
     Tick();
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby) << "it fires again a day later";
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby) << "it fires again a day later";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
@@ -108,17 +109,17 @@ TEST_F(ModeButtonsTest, AddHoursToCounterSetsTheDeadlineFromNow)
     ChooseFakePorts();
     form->RtDoubleEditCounter->SetValue(2.0);
     form->ButtonAddToCounter->click();
-    EXPECT_EQ(form->Mixer().StopDeadline, clock.Now() + 2.0 / 24) << "not added to the old deadline";
+    EXPECT_EQ(form->Mixer().Snapshot().StopDeadline, clock.Now() + 2.0 / 24) << "not added to the old deadline";
 
     form->ButtonBypass->click();
     Tick();
     form->RtDoubleEditCounter->SetValue(0.0);
     form->ButtonAddToCounter->click();
-    EXPECT_EQ(form->Mixer().StopDeadline, clock.Now());
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Bypass);
+    EXPECT_EQ(form->Mixer().Snapshot().StopDeadline, clock.Now());
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Bypass);
     clock.Advance(0.25 * OneSecond);
     Tick();
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby) << "0 hours stops at the next tick";
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby) << "0 hours stops at the next tick";
 }
 
 TEST_F(ModeButtonsTest, TheFakePortRunsEveryModeQuietly)
@@ -126,28 +127,28 @@ TEST_F(ModeButtonsTest, TheFakePortRunsEveryModeQuietly)
     ChooseFakePorts();
     const TDateTime applied = clock.Now();
     form->ButtonDilution->click();
-    ASSERT_EQ(form->Mixer().MixingMethod, "A (pulse) in B");
+    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
     EXPECT_EQ(Status(), "Dilution");
-    EXPECT_EQ(form->Mixer().StopDeadline, applied + 1.0);
-    EXPECT_TRUE(std::isnan(form->Mixer().TotalizerA.StartValue));
-    EXPECT_EQ(form->Mixer().TotalizerB.StartTime, clock.Elapsed());
+    EXPECT_EQ(form->Mixer().Snapshot().StopDeadline, applied + 1.0);
+    EXPECT_TRUE(std::isnan(form->Mixer().Snapshot().TotalizerA.StartValue));
+    EXPECT_EQ(form->Mixer().Snapshot().TotalizerB.StartTime, clock.Elapsed());
 
     Tick(3);
-    EXPECT_EQ(form->Mixer().ValveState, (Valves{0, 0, 0, 1, 1, 0}));
-    EXPECT_TRUE(std::isnan(form->Mixer().TotalizerA.Value));
+    EXPECT_EQ(form->Mixer().Snapshot().ValveState, (Valves{0, 0, 0, 1, 1, 0}));
+    EXPECT_TRUE(std::isnan(form->Mixer().Snapshot().TotalizerA.Value));
     // Nothing to regulate with: no pulse, counters as the plan left them.
     EXPECT_EQ(DevFeedbackCount("A Totalizer not read: no pulse"), 3);
-    EXPECT_EQ(form->Mixer().PulseExtraA, 1.0);
-    EXPECT_EQ(form->Mixer().PulseCount, 0);
+    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 1.0);
+    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 0);
     EXPECT_TRUE(sleeps.empty());
 
     form->ButtonBypass->click();
     Tick();
-    EXPECT_EQ(form->Mixer().ValveState, (Valves{0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(form->Mixer().Snapshot().ValveState, (Valves{0, 0, 1, 0, 0, 0}));
     form->ButtonFlush->click();
     Tick(40);
-    EXPECT_EQ(form->Mixer().ValveState, Valves{});
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby);
+    EXPECT_EQ(form->Mixer().Snapshot().ValveState, Valves{});
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
     EXPECT_TRUE(sleeps.empty()) << "the flush waits on the ticks, not in one";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
@@ -156,13 +157,13 @@ TEST_F(ModeButtonsTest, AMethodTheMixerDoesNotKnowCommandsNothingAndSaysSoOnce)
 {
     const std::string said = "Unknown mixing method \"\": valves and flows left unchanged";
     form->ButtonDilution->click();  // no gases, so no plan was adopted
-    ASSERT_EQ(form->Mixer().MixingMethod, "");
+    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "");
     Tick(4);
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Dilution);
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
     EXPECT_EQ(DevFeedbackCount(said), 1);
-    EXPECT_EQ(form->Mixer().ValveState, Valves{});
-    EXPECT_FALSE(form->Mixer().MethodStarted);
-    EXPECT_FALSE(form->Mixer().SetpointASent);
+    EXPECT_EQ(form->Mixer().Snapshot().ValveState, Valves{});
+    EXPECT_FALSE(form->Mixer().Snapshot().MethodStarted);
+    EXPECT_FALSE(form->Mixer().Snapshot().SetpointASent);
     EXPECT_TRUE(dialogs.Errors.empty());
 
     form->ButtonDilution->click();
@@ -175,13 +176,13 @@ TEST_F(ModeButtonsTest, AHumidifiedMethodDrawsTheWettingAndLeavesTheValvesToTheW
     ChooseFakePorts();
     form->ButtonDilution->click();
     // As a humidified plan leaves the run state.
-    form->Mixer().MixingMethod = "A (constant) in B/H2O";
-    form->Mixer().WettingFraction = 0.4;
+    MixerTestAccess::ForceMixingMethod(form->Mixer(), "A (constant) in B/H2O");
+    MixerTestAccess::ForceWettingFraction(form->Mixer(), 0.4);
 
     percentDrawn = 39;
     Tick();
-    EXPECT_TRUE(form->Mixer().MethodStarted) << "the worker was started";
-    EXPECT_EQ(form->Mixer().ValveState, Valves{}) << "no valve command of the tick's own";
+    EXPECT_TRUE(form->Mixer().Snapshot().MethodStarted) << "the worker was started";
+    EXPECT_EQ(form->Mixer().Snapshot().ValveState, Valves{}) << "no valve command of the tick's own";
     EXPECT_FALSE(DrawnClosed(1));
     EXPECT_FALSE(DrawnClosed(2));
     EXPECT_TRUE(DrawnClosed(3));
@@ -195,11 +196,11 @@ TEST_F(ModeButtonsTest, AHumidifiedMethodDrawsTheWettingAndLeavesTheValvesToTheW
     EXPECT_TRUE(DrawnClosed(2));
     EXPECT_FALSE(DrawnClosed(4));
     EXPECT_FALSE(DrawnClosed(5));
-    EXPECT_TRUE(form->Mixer().SetpointASent);
-    EXPECT_TRUE(form->Mixer().SetpointBSent);
+    EXPECT_TRUE(form->Mixer().Snapshot().SetpointASent);
+    EXPECT_TRUE(form->Mixer().Snapshot().SetpointBSent);
 
     form->ButtonStop->click();
-    EXPECT_FALSE(form->Mixer().MethodStarted);
+    EXPECT_FALSE(form->Mixer().Snapshot().MethodStarted);
 }
 
 // A button clicked in any of the flush's waits acts at once: the flush's
@@ -221,11 +222,11 @@ TEST_F(ModeButtonsTest, AButtonClickedDuringTheFlushActsAtOnce)
         Tick(static_cast<int>(c.into / 0.25));
         (form.get()->*c.button)->click();
         Tick();
-        EXPECT_EQ(form->Mixer().Mode, c.after) << c.into << " s into the flush";
-        EXPECT_EQ(form->Mixer().ValveState, c.valves) << c.into << " s into the flush";
+        EXPECT_EQ(form->Mixer().Snapshot().Mode, c.after) << c.into << " s into the flush";
+        EXPECT_EQ(form->Mixer().Snapshot().ValveState, c.valves) << c.into << " s into the flush";
         Tick(40);
-        EXPECT_EQ(form->Mixer().Mode, c.after) << "the flush does not come back";
-        EXPECT_EQ(form->Mixer().ValveState, c.valves);
+        EXPECT_EQ(form->Mixer().Snapshot().Mode, c.after) << "the flush does not come back";
+        EXPECT_EQ(form->Mixer().Snapshot().ValveState, c.valves);
     }
 }
 

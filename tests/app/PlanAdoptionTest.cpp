@@ -5,6 +5,7 @@
 #include "../tools/PlanProcess.h"
 #include "controls/RtIntegerEdit.h"
 #include "controls/RtNumericUpDn.h"
+#include "mixer/MixerTestAccess.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,39 +33,36 @@ protected:
 
 TEST_F(PlanAdoptionTest, ApplyPublishesThePlanAndResetsTheRegulation)
 {
-    form->Mixer().PulseCount = 7;
-    form->Mixer().PulseExtraA = 4.0;
-    form->Mixer().SetpointASent = true;
-    form->Mixer().SetpointBSent = true;
+    MixerTestAccess::LeavePulsingHalfway(form->Mixer(), 7, 4.0);
     ApplyMixture();
-    EXPECT_EQ(form->Mixer().MixingMethod, "A (pulse) in B");
-    EXPECT_GT(form->Mixer().RequiredFlowA, 0.0);
-    EXPECT_DOUBLE_EQ(form->Mixer().RequiredFlowB, 0.5);
-    EXPECT_EQ(form->Mixer().WettingFraction, 0.0);
-    EXPECT_EQ(form->Mixer().PulseCount, 0);
-    EXPECT_EQ(form->Mixer().PulseExtraA, 1.0);
-    EXPECT_EQ(form->Mixer().PulseExtraB, 1.0);
-    EXPECT_FALSE(form->Mixer().SetpointASent);
-    EXPECT_FALSE(form->Mixer().SetpointBSent);
+    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
+    EXPECT_GT(form->Mixer().Snapshot().RequiredFlowA, 0.0);
+    EXPECT_DOUBLE_EQ(form->Mixer().Snapshot().RequiredFlowB, 0.5);
+    EXPECT_EQ(form->Mixer().Snapshot().WettingFraction, 0.0);
+    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 0);
+    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 1.0);
+    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraB, 1.0);
+    EXPECT_FALSE(form->Mixer().Snapshot().SetpointASent);
+    EXPECT_FALSE(form->Mixer().Snapshot().SetpointBSent);
     EXPECT_FALSE(Memo4Lines().empty());
 }
 
 TEST_F(PlanAdoptionTest, APreviewAfterAnApplyLeavesTheRunningPlanExactlyAsItWas)
 {
     ApplyMixture();
-    const std::string method = form->Mixer().MixingMethod;
-    const double flowA = form->Mixer().RequiredFlowA;
-    const double flowB = form->Mixer().RequiredFlowB;
-    const double wetting = form->Mixer().WettingFraction;
+    const std::string method = form->Mixer().Snapshot().MixingMethod;
+    const double flowA = form->Mixer().Snapshot().RequiredFlowA;
+    const double flowB = form->Mixer().Snapshot().RequiredFlowB;
+    const double wetting = form->Mixer().Snapshot().WettingFraction;
 
     form->RtIntegerEditH2Oppm->SetValue(10000);
     form->RtIntegerEditGasAPPM->SetValue(500000);
     form->RtNumericUpDn1->SetValue(0.3);
-    EXPECT_EQ(form->Mixer().MixingMethod, method);
-    EXPECT_EQ(form->Mixer().RequiredFlowA, flowA);
-    EXPECT_EQ(form->Mixer().RequiredFlowB, flowB);
-    EXPECT_EQ(form->Mixer().WettingFraction, wetting);
-    EXPECT_FLOAT_EQ(form->Mixer().FlowInfoB.Max, 0.3f);  // the limit itself is not a plan value
+    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, method);
+    EXPECT_EQ(form->Mixer().Snapshot().RequiredFlowA, flowA);
+    EXPECT_EQ(form->Mixer().Snapshot().RequiredFlowB, flowB);
+    EXPECT_EQ(form->Mixer().Snapshot().WettingFraction, wetting);
+    EXPECT_FLOAT_EQ(form->Mixer().Snapshot().FlowInfoB.Max, 0.3f);  // the limit itself is not a plan value
 }
 
 struct Request {

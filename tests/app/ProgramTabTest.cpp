@@ -4,6 +4,7 @@
 #include "Form1Fixture.h"
 
 #include "app/ProgramPage.h"
+#include "mixer/MixerTestAccess.h"
 #include "plot/MixturePlot.h"
 #include "plot/ProgramPreview.h"
 #include "mixer/ProgramRunner.h"
@@ -69,7 +70,7 @@ protected:
         form->OperationPressedHook = [this](int step, ProgramOperation operation) {
             pressed.push_back({step, operation, form->RtIntegerEditGasAPPM->Value(), form->RtIntegerEditH2Oppm->Value(),
                                form->RtNumericUpDn1->Value()});
-            form->Mixer().Mode = ModeOf(operation);
+            MixerTestAccess::ForceMode(form->Mixer(), ModeOf(operation));
         };
     }
 
@@ -132,14 +133,14 @@ TEST_F(ProgramTabTest, EachStepStartsOnTimeWithItsValuesAndTheProgramEndsWithSto
     EXPECT_EQ(form->RtIntegerEditGasAPPM->Value(), 2000);
     EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), 0);
     EXPECT_EQ(form->RtIntegerEditGasBPPM->Value(), 998000) << "balanced as if typed";
-    EXPECT_FALSE(form->Mixer().MixingMethod.empty()) << "Apply Mixture adopted the plan";
+    EXPECT_FALSE(form->Mixer().Snapshot().MixingMethod.empty()) << "Apply Mixture adopted the plan";
     const double limit = form->RtNumericUpDn1->Value();
 
     PollAt(60);
     PollAt(119.99);
     ASSERT_EQ(pressed.size(), 1u);
     PollAt(120);
-    form->Mixer().Mode = TMixerState::Standby;  // the flush sequence ends by itself
+    MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Standby);  // the flush sequence ends by itself
     PollAt(120.5);
     PollAt(121);
     EXPECT_EQ(form->RtIntegerEditGasBPPM->Value(), 989500);
@@ -165,13 +166,13 @@ TEST_F(ProgramTabTest, AClosingStopFollowsALastTimedStepAndHoldKeepsItRunning)
     PollAt(2);
     ASSERT_EQ(pressed.size(), 2u);
     EXPECT_EQ(pressed.back().Operation, ProgramOperation::Stop);
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Standby);
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
 
     pressed.clear();
     StartProgram("step;a_ppm;h2o_ppm;b_limit;minutes\nmixture;1000;0;;1\nhold;;;;\n");
     PollAt(3);
     ASSERT_EQ(pressed.size(), 1u);
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Dilution);
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
     EXPECT_FALSE(runner->Running());
     EXPECT_EQ(LastMemoLine(), "Program finished; step 1 keeps running.");
     EXPECT_EQ(runner->ActiveStep(), 0);
@@ -192,7 +193,7 @@ TEST_F(ProgramTabTest, TheStatusLineCountsDownAndTheRunningStepIsHighlighted)
 
     QTest::mouseClick(page->ButtonProgramStop, Qt::LeftButton);
     EXPECT_FALSE(runner->Running());
-    EXPECT_EQ(form->Mixer().Mode, TMixerState::Dilution) << "the mixer keeps its mode";
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution) << "the mixer keeps its mode";
     EXPECT_EQ(LastMemoLine(), "Program ended at step 3 of 4: stopped by the operator; the mixer keeps its mode.");
     EXPECT_EQ(page->TableProgram->item(2, 0)->background(), QBrush());
 }
@@ -336,7 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](TForm1& f) { QTest::mouseClick(f.ButtonDilution, Qt::LeftButton); },
                      "Program ended at step 1 of 4: a mode button was pressed."},
         Interference{"a mode set without the program",
-                     [](TForm1& f) { f.Mixer().Mode = TMixerState::Bypass; },
+                     [](TForm1& f) { MixerTestAccess::ForceMode(f.Mixer(), TMixerState::Bypass); },
                      "Program ended at step 1 of 4: a mode button was pressed."},
         Interference{"gases cleared on the Setup tab",
                      [](TForm1& f) { f.Post([](TMixer& mixer) { mixer.ForgetGases(); }); },
@@ -346,14 +347,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramTabTest, TheAutomaticStopEndsTheProgram)
 {
     StartProgram(ExampleProgram);
-    form->Mixer().StopDeadline = start + 10.5 * OneMinute;  // "Add hours to counter" with a few minutes
+    // "Add hours to counter" with a few minutes
+    MixerTestAccess::MoveStopDeadline(form->Mixer(), start + 10.5 * OneMinute);
     PollAt(10);
     EXPECT_TRUE(runner->Running()) << "moving the deadline is no interference";
     clock.Set(start + 11 * OneMinute);
     // What the tick does once the deadline has passed.
     form->Mixer().ButtonStopClick();
-    form->Mixer().Mode = TMixerState::Standby;
-    form->Mixer().StopDeadline = clock.Now() + 1.0;
+    MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Standby);
+    MixerTestAccess::MoveStopDeadline(form->Mixer(), clock.Now() + 1.0);
     runner->Poll();
     EXPECT_FALSE(runner->Running());
     EXPECT_EQ(LastMemoLine(), "Program ended at step 1 of 4: the automatic stop fired.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form1Fixture.h"
+#include "mixer/MixerTestAccess.h"
 
 #include <QPlainTextEdit>
 
@@ -50,16 +51,17 @@ protected:
     void RunDilution(double gramsA, double gramsB)
     {
         ChooseFakePorts();
-        form->Mixer().Mode = TMixerState::Dilution;
-        form->Mixer().MixingMethod = "A (constant) in B";
-        form->Mixer().TotalizerA.Value = gramsA;
-        form->Mixer().TotalizerB.Value = gramsB;
-        form->Mixer().TotalizerB.StartTime = clock.Elapsed();
+        MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Dilution);
+        MixerTestAccess::ForceMixingMethod(form->Mixer(), "A (constant) in B");
+        MixerTestAccess::CountGrams(form->Mixer(), 'A', gramsA);
+        MixerTestAccess::CountGrams(form->Mixer(), 'B', gramsB);
+        MixerTestAccess::StartTotalizer(form->Mixer(), 'B', clock.Elapsed());
     }
 
     std::string Cell(const char* caption, int row) const
     {
-        return form->Mixer().RecordGrid.Cell(ColumnIdOf(form->Mixer().ColumnInfo, caption), row);
+        const TMixer& mixer = form->Mixer();
+        return MixerTestAccess::RecordGrid(mixer).Cell(ColumnIdOf(MixerTestAccess::ColumnInfo(mixer), caption), row);
     }
 
     std::string LastMemoLine() const

@@ -2,6 +2,7 @@
 
 #include "common/TextFormat.h"
 #include "controls/RtNumericUpDn.h"
+#include "mixer/MixerTestAccess.h"
 #include "records/JournalFolder.h"
 #include "records/RecordRow.h"
 
@@ -19,12 +20,13 @@ namespace {
 TEST_F(RecordsTest, TheFirstStoreFillsTheResetRowAndLaterOnesAppend)
 {
     RunDilution(0.032, 28.0);
-    ASSERT_EQ(form->Mixer().RecordGrid.RowCount(), 2);
+    ASSERT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 2);
     ASSERT_EQ(Cell("Mode", 1), "Reset");
 
     clock.Advance(90 * OneSecond);
     form->Mixer().StoreData();
-    EXPECT_EQ(form->Mixer().RecordGrid.RowCount(), 2) << "the start-up row is filled, not appended to";
+    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 2)
+        << "the start-up row is filled, not appended to";
     EXPECT_EQ(Cell("Time", 1), "09:31:30");
     EXPECT_EQ(Cell("Mode", 1), "Dilution");
     EXPECT_EQ(Cell("Method", 1), "A (constant) in B");
@@ -35,12 +37,12 @@ TEST_F(RecordsTest, TheFirstStoreFillsTheResetRowAndLaterOnesAppend)
     EXPECT_EQ(Cell("log10(pH2O)", 1), "");
     EXPECT_EQ(Cell("log10(pA)", 1), "-3.00");
     EXPECT_EQ(LastMemoLine(), "Protective B gas grams:1.5 0.000 000");
-    EXPECT_EQ(form->Mixer().LastStoreTime, clock.Elapsed());
+    EXPECT_EQ(form->Mixer().Snapshot().LastStoreTime, clock.Elapsed());
 
     clock.Advance(OneSecond);
-    form->Mixer().Mode = TMixerState::Bypass;
+    MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Bypass);
     form->Mixer().StoreData();
-    ASSERT_EQ(form->Mixer().RecordGrid.RowCount(), 3);
+    ASSERT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 3);
     EXPECT_EQ(Cell("Method", 2), "Dry B");
     EXPECT_EQ(Cell("Time", 2), "09:31:31");
     EXPECT_TRUE(form->StringGrid1->selectionModel()->isRowSelected(1, {})) << "the last row is selected";
@@ -51,12 +53,12 @@ TEST_F(RecordsTest, ARowAfterAPlannerResetGoesBelowIt)
     RunDilution(0.1, 1.0);
     form->Mixer().StoreData();
     form->RtNumericUpDn1Click(form->RtNumericUpDn1);  // a new calculation marks the table
-    const int resetRow = form->Mixer().RecordGrid.RowCount() - 1;
+    const int resetRow = MixerTestAccess::RecordGrid(form->Mixer()).RowCount() - 1;
     ASSERT_EQ(Cell("Mode", resetRow), "Reset");
     ASSERT_EQ(Cell("Time", resetRow), "");
 
     form->Mixer().StoreData();
-    EXPECT_EQ(form->Mixer().RecordGrid.RowCount(), resetRow + 2);
+    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), resetRow + 2);
     EXPECT_EQ(Cell("Mode", resetRow), "Reset");
     EXPECT_EQ(Cell("Mode", resetRow + 1), "Dilution");
 }
@@ -67,12 +69,12 @@ TEST_F(RecordsTest, FailedTotalizerReadsStoreTheRowWithEmptyNumbers)
     form->Mixer().StoreData();
     form->Mixer().StoreData();
 
-    ASSERT_EQ(form->Mixer().RecordGrid.RowCount(), 3);
+    ASSERT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 3);
     EXPECT_EQ(Cell("Time", 2), "09:30:00");
     EXPECT_EQ(Cell("Mode", 2), "Dilution");
     EXPECT_EQ(Cell("Method", 2), "A (constant) in B");
-    for (int col = 3; col < form->Mixer().RecordGrid.ColCount(); ++col) {
-        const std::string cell = form->Mixer().RecordGrid.Cell(col, 2);
+    for (int col = 3; col < MixerTestAccess::RecordGrid(form->Mixer()).ColCount(); ++col) {
+        const std::string cell = MixerTestAccess::RecordGrid(form->Mixer()).Cell(col, 2);
         EXPECT_TRUE(cell.find_first_of("naNAiIfF") == std::string::npos) << col << ": " << cell;
     }
     EXPECT_EQ(Cell("Gas A (g)", 2), "");
@@ -86,12 +88,13 @@ TEST_F(RecordsTest, ClearingTheGasesWhileTheMixerRunsLeavesItsRowsWhole)
     ChooseFakePorts();
     form->Mixer().ButtonDilutionClick({1000, 0, {}});
     const auto storeRow = [this] {
-        form->Mixer().TotalizerA.Value = 0.032;
-        form->Mixer().TotalizerB.Value = 28.0;
+        MixerTestAccess::CountGrams(form->Mixer(), 'A', 0.032);
+        MixerTestAccess::CountGrams(form->Mixer(), 'B', 28.0);
         form->Mixer().StoreData();
         std::vector<std::string> cells;
-        form->Mixer().RecordGrid.ReadRow(form->Mixer().RecordGrid.RowCount() - 1, cells);
-        cells[static_cast<std::size_t>(ColumnIdOf(form->Mixer().ColumnInfo, "Time"))].clear();
+        const TRecordGrid& grid = MixerTestAccess::RecordGrid(form->Mixer());
+        grid.ReadRow(grid.RowCount() - 1, cells);
+        cells[static_cast<std::size_t>(ColumnIdOf(MixerTestAccess::ColumnInfo(form->Mixer()), "Time"))].clear();
         return cells;
     };
     const std::vector<std::string> before = storeRow();
@@ -100,8 +103,8 @@ TEST_F(RecordsTest, ClearingTheGasesWhileTheMixerRunsLeavesItsRowsWhole)
     ClickTab(OperationPage);
     dialogs.Answers = {true};
     ClickTab(SetupPage);
-    ASSERT_TRUE(form->Mixer().GasA.empty() && form->Mixer().GasB.empty());
-    ASSERT_EQ(form->Mixer().Mode, TMixerState::Dilution);
+    ASSERT_TRUE(form->Mixer().Snapshot().GasA.empty() && form->Mixer().Snapshot().GasB.empty());
+    ASSERT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
 
     EXPECT_EQ(storeRow(), before);
 }
@@ -109,10 +112,10 @@ TEST_F(RecordsTest, ClearingTheGasesWhileTheMixerRunsLeavesItsRowsWhole)
 TEST_F(RecordsTest, CellsGoWhereTheColumnTableSays)
 {
     RunDilution(0.032, 28.0);
-    std::swap(form->Mixer().ColumnInfo[3].ColID, form->Mixer().ColumnInfo[4].ColID);  // Gas A into column 4
+    MixerTestAccess::SwapColumns(form->Mixer(), 3, 4);  // Gas A into column 4
     form->Mixer().StoreData();
-    EXPECT_EQ(form->Mixer().RecordGrid.Cell(4, 1), "0.032 000");
-    EXPECT_EQ(form->Mixer().RecordGrid.Cell(3, 1), "28.000 000");
+    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(4, 1), "0.032 000");
+    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(3, 1), "28.000 000");
 }
 
 TEST_F(RecordsTest, EachStoredRowIsHandedOn)
@@ -138,15 +141,15 @@ TEST_F(RecordsTest, TheJournalHoldsTheTableAsTheSavedFileWritesIt)
     // A second plan and its reset row, after the journal began.
     form->Mixer().PreviewShown("Plan \"two\"; 20 \u00baC\r\n\n");
     form->Mixer().StoreData();
-    ASSERT_TRUE(form->Mixer().Journal);
-    form->Mixer().Journal->WaitIdle();
+    ASSERT_TRUE(MixerTestAccess::Journal(form->Mixer()));
+    MixerTestAccess::Journal(form->Mixer())->WaitIdle();
     const std::filesystem::path journalFolder = stateHome / "gasmixer";
-    ASSERT_EQ(std::filesystem::path(form->Mixer().Journal->Path()).parent_path(), journalFolder);
+    ASSERT_EQ(std::filesystem::path(MixerTestAccess::Journal(form->Mixer())->Path()).parent_path(), journalFolder);
 
     const std::filesystem::path saved = folder / "saved.csv";
     form->Save(saved);
     FinishSaves();
-    const std::optional<RecoveredTable> recovered = RecoverTable(form->Mixer().Journal->Path());
+    const std::optional<RecoveredTable> recovered = RecoverTable(MixerTestAccess::Journal(form->Mixer())->Path());
     ASSERT_TRUE(recovered);
     EXPECT_EQ(recovered->File, ReadAll(saved));
     EXPECT_EQ(recovered->Rows, 3);
@@ -161,10 +164,10 @@ TEST_F(RecordsTest, AJournalFolderThatCannotBeMadeIsReportedOnceAndStoringGoesOn
     RunDilution(0.1, 1.0);
     for (int i = 0; i < 3; ++i) {
         form->Mixer().StoreData();
-        form->Mixer().Journal->WaitIdle();
+        MixerTestAccess::Journal(form->Mixer())->WaitIdle();
         QApplication::processEvents();
     }
-    EXPECT_EQ(form->Mixer().RecordGrid.RowCount(), 4);
+    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 4);
     int reports = 0;
     for (const std::string& line : Lines(form->MemoDevFeedback->toPlainText())) {
         if (line.starts_with("Record journal not kept")) ++reports;
@@ -183,8 +186,8 @@ TEST_F(RecordsTest, ScreenshotOfTheMadeMixtureTab)
     form->setGeometry(form->screen()->availableGeometry());
     RunDilution(0.0, 0.0);
     for (int i = 0; i < 12; ++i) {
-        form->Mixer().TotalizerA.Value += 0.00021;
-        form->Mixer().TotalizerB.Value += 0.0712;
+        MixerTestAccess::CountGrams(form->Mixer(), 'A', form->Mixer().Snapshot().TotalizerA.Value + 0.00021);
+        MixerTestAccess::CountGrams(form->Mixer(), 'B', form->Mixer().Snapshot().TotalizerB.Value + 0.0712);
         clock.Advance(OneSecond);
         form->Mixer().StoreData();
     }

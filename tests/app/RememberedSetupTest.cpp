@@ -121,12 +121,12 @@ TEST_F(RememberedSetupTest, TheNextStartOffersTheSetUpAndOneClickValidatesIt)
     EXPECT_TRUE(form->CheckBoxSolenoidOK->isChecked());
     EXPECT_TRUE(form->CheckBoxMFCOK->isChecked());
     EXPECT_TRUE(form->CheckBoxGasesSelected->isChecked());
-    EXPECT_EQ(form->Mixer().GasA, "H2");
-    EXPECT_EQ(form->Mixer().GasB, "Ar");
-    EXPECT_EQ(form->Mixer().FlowInfoA.Name, "H2") << "the controller's table was switched";
+    EXPECT_EQ(form->Mixer().Snapshot().GasA, "H2");
+    EXPECT_EQ(form->Mixer().Snapshot().GasB, "Ar");
+    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoA.Name, "H2") << "the controller's table was switched";
     EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->Value(), limit);
-    EXPECT_DOUBLE_EQ(form->Mixer().GasBLimit, limit);
-    EXPECT_EQ(form->Mixer().BubblerPressureHpa, 920.0) << "the mixer plans and records with it";
+    EXPECT_DOUBLE_EQ(form->Mixer().Snapshot().GasBLimit, limit);
+    EXPECT_EQ(form->Mixer().Snapshot().BubblerPressureHpa, 920.0) << "the mixer plans and records with it";
 }
 
 TEST_F(RememberedSetupTest, PortsThatAreNotListedAreNotOffered)

@@ -7,6 +7,7 @@
 #include "SimulatorLogs.h"
 #include "SteppedTiming.h"
 
+#include "mixer/MixerTestAccess.h"
 #include "mixer/SignalBridge.h"
 #include "controls/RtIntegerEdit.h"
 #include "instruments/RelayBoard.h"
@@ -109,7 +110,7 @@ protected:
     Floats Setpoints(int address) { return SetpointsOf(host, address); }
     Masks ValveMasks() { return ValveMasksOf(host); }
 
-    int LastRow() const { return form->Mixer().RecordGrid.RowCount() - 1; }
+    int LastRow() const { return MixerTestAccess::RecordGrid(form->Mixer()).RowCount() - 1; }
 
     // Serves the worker's hand-overs until `done`; fails rather than hangs.
     template <typename Done>
@@ -130,9 +131,9 @@ protected:
         timing.Restart();
         timing.HoldAt(0.5);
         Apply(10000, 10000);
-        ASSERT_EQ(form->Mixer().MixingMethod, "A (constant) in B/H2O");
+        ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (constant) in B/H2O");
         Tick();
-        ASSERT_NE(form->Mixer().WettingThread, nullptr);
+        ASSERT_NE(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
         ServeUntil([this] { return timing.Held(); });
     }
 
@@ -184,14 +185,14 @@ protected:
         EXPECT_EQ(atClose->mfc1.back(), 0.0f);
         ASSERT_FALSE(atClose->mfc2.empty());
         EXPECT_EQ(atClose->mfc2.back(), 0.0f);
-        EXPECT_EQ(form->Mixer().WettingThread, nullptr);
+        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
 
         QTest::qWait(1000);
         const Logs later = Now();
         EXPECT_EQ(later.valves, atClose->valves) << "no valve command after the close";
         EXPECT_EQ(later.mfc1, atClose->mfc1) << "no setpoint after the close";
         EXPECT_EQ(later.mfc2, atClose->mfc2) << "no setpoint after the close";
-        EXPECT_EQ(form->Mixer().WettingThread, nullptr) << "no worker after the close";
+        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr) << "no worker after the close";
     }
 };
 
@@ -263,13 +264,14 @@ TEST_F(RunIntegrationTest, AfterApplyMixtureRowsComeEverySecondForThirtySecondsT
     }
     EXPECT_EQ(fast, 28u) << "every third tick, 1.05 s apart, the last at 29.4 s";
     EXPECT_EQ(slow, 3u);
-    EXPECT_EQ(form->Mixer().RecordGrid.RowCount(), static_cast<int>(storedAt.size()) + 1) << "the header row";
+    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), static_cast<int>(storedAt.size()) + 1)
+        << "the header row";
 }
 
 TEST_F(RunIntegrationTest, TheFirstDilutionTickAutosavesAtOnceThenHourly)
 {
     Ready("O2", "N2");
-    ASSERT_FALSE(form->Mixer().LastAutosaveTime);
+    ASSERT_FALSE(form->Mixer().Snapshot().LastAutosaveTime);
     const auto saved = [this] {
         std::vector<std::string> names;
         for (const auto& [name, content] : Snapshot()) names.push_back(name);
@@ -318,10 +320,10 @@ TEST_F(RunIntegrationTest, AHumidifiedMethodStartsItsWorkerOnceAndEachButtonStop
         SCOPED_TRACE(c.button->text().toStdString());
         RunHumidified();
         const std::size_t sentBefore = ValveMasks().size();
-        const TThreadWetting* worker = form->Mixer().WettingThread.get();
+        const TThreadWetting* worker = MixerTestAccess::WettingThread(form->Mixer());
         Tick(4);
         QApplication::processEvents();
-        EXPECT_EQ(form->Mixer().WettingThread.get(), worker) << "started once";
+        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), worker) << "started once";
         Settle();
         EXPECT_EQ(From(ValveMasks(), sentBefore), Masks{}) << "the worker holds its first wet phase";
         EXPECT_EQ(ValveMasks().back(), Wet);
@@ -333,7 +335,7 @@ TEST_F(RunIntegrationTest, AHumidifiedMethodStartsItsWorkerOnceAndEachButtonStop
         } else {
             c.button->click();
         }
-        EXPECT_EQ(form->Mixer().WettingThread, nullptr) << "stopped by the click";
+        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr) << "stopped by the click";
         Settle();
         const std::size_t sentByTheClick = ValveMasks().size();
         Tick(c.ticks);
@@ -352,14 +354,15 @@ TEST_F(RunIntegrationTest, TheMadeMixtureRowsThePlotTheJournalAndTheTGTabFollowT
     form->RtIntegerEdit3->SetValue(300);
     form->RtIntegerEdit4->SetValue(100);
     Apply(10000);
-    const int rowsBefore = form->Mixer().RecordGrid.RowCount();
+    const int rowsBefore = MixerTestAccess::RecordGrid(form->Mixer()).RowCount();
     const std::size_t samplesBefore = form->MixturePlot->Trace().Samples().size();
     EXPECT_EQ(form->LabelTGAppm->text(), "Unknown");
 
     // A flowing gas: the totalizers count up between the ticks.
     while (storedAt.size() < 5) Tick(1, 0.35);
     const int last = LastRow();
-    EXPECT_EQ(form->Mixer().RecordGrid.RowCount(), rowsBefore + 4) << "the reset row filled, four appended";
+    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), rowsBefore + 4)
+        << "the reset row filled, four appended";
     EXPECT_EQ(Cell("Mode", last), "Dilution");
     EXPECT_EQ(Cell("Method", last), "A (constant) in B");
 
@@ -369,13 +372,14 @@ TEST_F(RunIntegrationTest, TheMadeMixtureRowsThePlotTheJournalAndTheTGTabFollowT
     const auto& markers = form->MixturePlot->Trace().Markers();
     EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const TPlotMarker& m) { return m.Label == "Dilution"; }));
 
-    ASSERT_TRUE(form->Mixer().Journal);
-    form->Mixer().Journal->WaitIdle();
+    TRecordJournal* const recordJournal = MixerTestAccess::Journal(form->Mixer());
+    ASSERT_TRUE(recordJournal);
+    recordJournal->WaitIdle();
     std::vector<std::string> journal;
-    for (const std::string& line : Lines(QString::fromStdString(ReadAll(form->Mixer().Journal->Path())).trimmed())) {
+    for (const std::string& line : Lines(QString::fromStdString(ReadAll(recordJournal->Path())).trimmed())) {
         if (!line.starts_with('#')) journal.push_back(line);
     }
-    EXPECT_TRUE(ReadAll(form->Mixer().Journal->Path()).find("#plan 1;") != std::string::npos) << "the plan with them";
+    EXPECT_TRUE(ReadAll(recordJournal->Path()).find("#plan 1;") != std::string::npos) << "the plan with them";
     ASSERT_EQ(journal.size(), 1 + storedAt.size()) << "the header and each stored row";
     EXPECT_NE(journal.back().find(Cell("Time", last)), std::string::npos) << journal.back();
 
@@ -409,7 +413,7 @@ TEST_F(RunIntegrationTest, TermDuringTheFlushEndsItWithEverythingShut)
     ASSERT_EQ(raise(SIGTERM), 0);
     ExpectSafeAndQuietAfterTheClose(atClose);
     EXPECT_EQ(atClose->valves, (Masks{4, 0})) << "the flush went no further";
-    EXPECT_EQ(atClose->mfc2, (Floats{static_cast<float>(form->Mixer().MaxFlowB), 0}));
+    EXPECT_EQ(atClose->mfc2, (Floats{static_cast<float>(form->Mixer().Snapshot().MaxFlowB), 0}));
 }
 
 TEST_F(RunIntegrationTest, TermDuringAPulseEndsWithEverythingShut)

@@ -181,7 +181,7 @@ TEST_F(StopSignalOnEquipmentTest, APortClickWhileTheMixerRunsChangesTheListsOnly
     RunMixerTick(form->Mixer());
     ClickItem(form->ListBoxPortSolenoid, host.MfcLinePath());
     EXPECT_EQ(Lines(form->MemoSetupFeedback->toPlainText()).back(), "Stop the mixer before changing ports");
-    EXPECT_EQ(form->Mixer().RelayBoard.Port(), host.RelayBoardPath()) << "the run goes on on its own ports";
+    EXPECT_EQ(form->Mixer().Snapshot().RelayPort, host.RelayBoardPath()) << "the run goes on on its own ports";
     EXPECT_TRUE(form->CheckBoxSolenoidOK->isChecked());
     form->close();
     SettleRelayBoardOf(host);

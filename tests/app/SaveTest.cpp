@@ -1,4 +1,5 @@
 #include "RecordsFixture.h"
+#include "mixer/MixerTestAccess.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -33,7 +34,7 @@ std::vector<std::string> LastTwo(const std::vector<std::string>& lines)
 
 TEST_F(SaveTest, ATableSavedBeforeAnyStoreEndsWithTheHeaderAndTheResetRow)
 {
-    form->Mixer().PlanText = "Plan\n";
+    MixerTestAccess::ForcePlanText(form->Mixer(), "Plan\n");
     form->Save(folder / "t.csv");
     FinishSaves();
 
@@ -52,8 +53,8 @@ TEST_F(SaveTest, ASpreadsheetReaderGetsBackTheGridLessItsBlanks)
     RunDilution(0.000048, 1.234567);
     form->Mixer().StoreData();
     form->Mixer().StoreData();
-    const int method = ColumnIdOf(form->Mixer().ColumnInfo, "Method");
-    form->Mixer().RecordGrid.SetCell(method, 2, "gas \"A; B\" mix \u00baC");
+    const int method = ColumnIdOf(MixerTestAccess::ColumnInfo(form->Mixer()), "Method");
+    MixerTestAccess::WriteCell(form->Mixer(), method, 2, "gas \"A; B\" mix \u00baC");
     form->Memo4->setPlainText(QStringLiteral("Gas \"A\"; gas B\n  indented; \"quoted\"\n"));
     const fs::path saved = folder / "t.csv";
     form->Save(saved);
@@ -71,12 +72,12 @@ TEST_F(SaveTest, ASpreadsheetReaderGetsBackTheGridLessItsBlanks)
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 
-    ASSERT_EQ(rows.size(), form->Mixer().RecordGrid.RowCount());
-    for (int row = 0; row < form->Mixer().RecordGrid.RowCount(); ++row) {
+    ASSERT_EQ(rows.size(), MixerTestAccess::RecordGrid(form->Mixer()).RowCount());
+    for (int row = 0; row < MixerTestAccess::RecordGrid(form->Mixer()).RowCount(); ++row) {
         const QJsonArray cells = rows[row].toArray();
-        ASSERT_EQ(cells.size(), form->Mixer().RecordGrid.ColCount()) << "row " << row;
-        for (int col = 0; col < form->Mixer().RecordGrid.ColCount(); ++col) {
-            std::string expected = form->Mixer().RecordGrid.Cell(col, row);
+        ASSERT_EQ(cells.size(), MixerTestAccess::RecordGrid(form->Mixer()).ColCount()) << "row " << row;
+        for (int col = 0; col < MixerTestAccess::RecordGrid(form->Mixer()).ColCount(); ++col) {
+            std::string expected = MixerTestAccess::RecordGrid(form->Mixer()).Cell(col, row);
             if (row > 0) std::erase(expected, ' ');
             EXPECT_EQ(cells[col].toString().toStdString(), expected) << "row " << row << " col " << col;
         }
@@ -153,7 +154,7 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheRowsAndTheNextSaveWorks)
         const std::vector<fs::path> leftovers(fs::directory_iterator(folder), fs::directory_iterator{});
         for (const fs::path& leftover : leftovers) fs::remove_all(leftover);
         std::ofstream(folder / "t.csv", std::ios::binary) << "the good old file\r\n";
-        const int rows = form->Mixer().RecordGrid.RowCount();
+        const int rows = MixerTestAccess::RecordGrid(form->Mixer()).RowCount();
 
         const fs::path target = fault.arrange(folder, *form);
         const auto before = Snapshot();
@@ -165,7 +166,7 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheRowsAndTheNextSaveWorks)
         EXPECT_EQ(LastTwo(Lines(form->MemoDevFeedback->toPlainText())),
                   (std::vector<std::string>{"", "Saving failed"}));
         EXPECT_EQ(after, before) << "old file untouched, no temporary file left";
-        EXPECT_EQ(form->Mixer().RecordGrid.RowCount(), rows);
+        EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), rows);
         EXPECT_EQ(Cell("Mode", rows - 1), "Dilution");
         EXPECT_TRUE(dialogs.Errors.empty());
 
@@ -188,7 +189,7 @@ TEST_F(SaveTest, TheTableIsWrittenAsItWasAskedWhileTheRunGoesOn)
     };
     form->MemoDevFeedback->clear();
     form->Save(folder / "t.csv");
-    const int rowsAsked = form->Mixer().RecordGrid.RowCount();
+    const int rowsAsked = MixerTestAccess::RecordGrid(form->Mixer()).RowCount();
     form->Mixer().StoreData();
     form->Mixer().StoreData();
     EXPECT_EQ(form->MemoDevFeedback->toPlainText().indexOf(QStringLiteral("Saving")), -1) << "the disk holds it";
@@ -254,7 +255,7 @@ TEST_F(SaveTest, AutosaveNamesTheFileFromThePrefixAndTheTime)
         FinishSaves();
         EXPECT_TRUE(fs::is_regular_file(folder / c.file)) << c.file;
     }
-    EXPECT_EQ(form->Mixer().LastAutosaveTime, clock.Elapsed());
+    EXPECT_EQ(form->Mixer().Snapshot().LastAutosaveTime, clock.Elapsed());
     EXPECT_EQ(form->Label17->text(), "Last autosave: 05-14 09:30");
 }
 
@@ -267,7 +268,7 @@ TEST_F(SaveTest, AFailedAutosaveWriteStillCountsAsAnAutosave)
     FinishSaves();
     EXPECT_EQ(LastMemoLine(), "Saving failed");
     EXPECT_EQ(form->Label17->text(), "Last autosave: 05-14 10:30");
-    EXPECT_EQ(form->Mixer().LastAutosaveTime, clock.Elapsed());
+    EXPECT_EQ(form->Mixer().Snapshot().LastAutosaveTime, clock.Elapsed());
 }
 
 TEST_F(SaveTest, AnErrorEscapingTheAutosaveIsRetriedAtTheNextTick)
@@ -278,7 +279,7 @@ TEST_F(SaveTest, AnErrorEscapingTheAutosaveIsRetriedAtTheNextTick)
     form->Mixer().Autosave();
     FinishSaves();
     EXPECT_EQ(form->Label17->text(), "Autosave failed: 05-14 09:30");
-    EXPECT_FALSE(form->Mixer().LastAutosaveTime) << "none yet";
+    EXPECT_FALSE(form->Mixer().Snapshot().LastAutosaveTime) << "none yet";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 

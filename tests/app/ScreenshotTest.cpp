@@ -1,6 +1,7 @@
 #include "Form1Fixture.h"
 
 #include "app/ProgramPage.h"
+#include "mixer/MixerTestAccess.h"
 #include "mixer/ProgramRunner.h"
 #include "program/ProgramFile.h"
 #include "sim/SimulatorHost.h"
@@ -55,7 +56,7 @@ TEST_F(Screenshots, TheProgramTabWithAProgramRunning)
     form->PageControl1->SetActivePageIndex(5);
     QTest::mouseClick(form->TabSheetProgram->ButtonProgramStart, Qt::LeftButton);
     clock.Advance(121.5 * OneMinute);
-    form->Mixer().Mode = TMixerState::Dilution;  // as the buttons set it
+    MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Dilution);  // as the buttons set it
     form->Mixer().Runner().Poll();
     QApplication::processEvents();
     const QString file = QDir(dir).filePath(QStringLiteral("tab5-Program-running.png"));

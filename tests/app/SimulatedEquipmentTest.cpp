@@ -71,19 +71,20 @@ TEST_F(SimulatedEquipmentTest, ChoosingGasesSwitchesTheControllersTablesAndReads
     ClickItem(form->ListBoxSetupGas1, "Air3");
     EXPECT_EQ(host.Mfc(1).TableInUse(), 7);
     EXPECT_EQ(host.Mfc(1).TableShown(), 7);
-    EXPECT_EQ(form->Mixer().FlowInfoA.Name, "Air3");
-    EXPECT_EQ(form->Mixer().FlowInfoA.FlowUnit, "g/min");
-    EXPECT_GT(form->Mixer().FlowInfoA.MaxOrig, 0.0f);
-    EXPECT_EQ(form->Mixer().FlowInfoA.Min, form->Mixer().FlowInfoA.MaxOrig / static_cast<float>(form->Mixer().FlowInfoA.Dyn));
-    EXPECT_EQ(form->Mixer().CompoundA.Name, "Air3");
+    const TFlowInfo flowA = form->Mixer().Snapshot().FlowInfoA;
+    EXPECT_EQ(flowA.Name, "Air3");
+    EXPECT_EQ(flowA.FlowUnit, "g/min");
+    EXPECT_GT(flowA.MaxOrig, 0.0f);
+    EXPECT_EQ(flowA.Min, flowA.MaxOrig / static_cast<float>(flowA.Dyn));
+    EXPECT_EQ(form->Mixer().Snapshot().CompoundA.Name, "Air3");
 
     ClickItem(form->ListBoxSetupGas2, "H2O");
     EXPECT_EQ(host.Mfc(2).TableInUse(), 5);
-    EXPECT_EQ(form->Mixer().FlowInfoB.Name, "H2O");
-    EXPECT_EQ(form->Mixer().MaxFlowB, static_cast<double>(form->Mixer().FlowInfoB.MaxOrig));
-    EXPECT_EQ(form->RtNumericUpDn1->MaxValue(), form->Mixer().FlowInfoB.MaxOrig);
-    EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->Value(), form->Mixer().FlowInfoB.MaxOrig / 2.0);
-    EXPECT_EQ(form->Mixer().CompoundB.Name, "H2O");
+    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoB.Name, "H2O");
+    EXPECT_EQ(form->Mixer().Snapshot().MaxFlowB, static_cast<double>(form->Mixer().Snapshot().FlowInfoB.MaxOrig));
+    EXPECT_EQ(form->RtNumericUpDn1->MaxValue(), form->Mixer().Snapshot().FlowInfoB.MaxOrig);
+    EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->Value(), form->Mixer().Snapshot().FlowInfoB.MaxOrig / 2.0);
+    EXPECT_EQ(form->Mixer().Snapshot().CompoundB.Name, "H2O");
     EXPECT_TRUE(form->CheckBoxGasesSelected->isChecked());
 }
 

@@ -1,11 +1,14 @@
 #include "Form1Fixture.h"
 
 #include "controls/RtIntegerEdit.h"
+#include "mixer/MixerTestAccess.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 
 #include <array>
+#include <string>
+#include <utility>
 
 namespace gasmixer::test {
 namespace {
@@ -19,13 +22,15 @@ protected:
     // of the mixer's table and of the window's copy.
     void Record(int row, const char* aPpm, const char* bPpm, const char* h2oPpm)
     {
-        for (TRecordGrid* grid : {&form->Mixer().RecordGrid, &form->RecordGrid}) {
-            while (grid->RowCount() <= row) grid->AddRow();
-            grid->SetCell(Column("Time"), row, "09:30:0" + std::to_string(row));
-            grid->SetCell(Column("Mode"), row, "Dilution");
-            grid->SetCell(Column("A ppm"), row, aPpm);
-            grid->SetCell(Column("B ppm"), row, bPpm);
-            grid->SetCell(Column("H2O ppm"), row, h2oPpm);
+        const std::pair<const char*, std::string> cells[] = {{"Time", "09:30:0" + std::to_string(row)},
+                                                             {"Mode", "Dilution"},
+                                                             {"A ppm", aPpm},
+                                                             {"B ppm", bPpm},
+                                                             {"H2O ppm", h2oPpm}};
+        for (const auto& [caption, text] : cells) {
+            MixerTestAccess::WriteCell(form->Mixer(), Column(caption), row, text);
+            while (form->RecordGrid.RowCount() <= row) form->RecordGrid.AddRow();
+            form->RecordGrid.SetCell(Column(caption), row, text);
         }
     }
 

@@ -6,6 +6,7 @@
 #include "app/PlanUncertaintyBar.h"
 #include "controls/RtIntegerEdit.h"
 #include "controls/RtNumericUpDn.h"
+#include "mixer/MixerTestAccess.h"
 #include "mixer/MixturePlanInput.h"
 #include "uncertainty/AccuracyStore.h"
 #include "uncertainty/MixtureUncertainty.h"
@@ -109,7 +110,7 @@ TEST_F(UncertaintyView, TheRunReportIsSavedAsAPdf)
     QTest::mouseClick(form->ButtonDilution, Qt::LeftButton);
     SyncWithMixer();
     RunDilution(0.002286 * 6, 6.0);
-    form->Mixer().TotalizerB.StartTime = clock.Elapsed() - 6 * OneMinute;
+    MixerTestAccess::StartTotalizer(form->Mixer(), 'B', clock.Elapsed() - 6 * OneMinute);
     form->Mixer().StoreData();
 
     const std::string path = (folder / "report.pdf").string();

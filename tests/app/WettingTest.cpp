@@ -5,6 +5,7 @@
 
 #include "instruments/SerialDevice.h"
 #include "instruments/SerialPort.h"
+#include "mixer/MixerTestAccess.h"
 #include "sim/SimulatorHost.h"
 
 #include <QCheckBox>
@@ -78,7 +79,7 @@ protected:
     void Start(double fraction)
     {
         timing.HoldAt(0.0);
-        form->Mixer().WettingFraction = fraction;
+        MixerTestAccess::ForceWettingFraction(form->Mixer(), fraction);
         form->Mixer().StartWettingThread();
     }
 
@@ -202,18 +203,19 @@ TEST_F(WettingTest, TheTemperatureIsReadAtTheEndOfTheFirstCycleThenOnceAMinute)
     host.RelayBoard().SetAnalogCount(512);
     Start(0.3);
     RunUntilHeldAt(3.5);
-    EXPECT_NEAR(form->Mixer().WettingThread->Temperature, 24.41, 0.01) << "read at the end of cycle 1";
+    EXPECT_NEAR(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 24.41, 0.01)
+        << "read at the end of cycle 1";
     RunUntilHeldAt(6.5);
-    EXPECT_EQ(form->Mixer().WettingThread->Temperature, 20.0) << "no reading due";
+    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 20.0) << "no reading due";
     RunUntilHeldAt(63.5);
-    EXPECT_NEAR(form->Mixer().WettingThread->Temperature, 24.41, 0.01) << "due again after a minute";
+    EXPECT_NEAR(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 24.41, 0.01) << "due again after a minute";
 
     // A count the worker reads as below 0 ºC leaves the reading due.
     host.RelayBoard().SetAnalogCount(1023);
     RunUntilHeldAt(126.5);
-    EXPECT_LT(form->Mixer().WettingThread->Temperature, 0.0);
+    EXPECT_LT(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0);
     RunUntilHeldAt(129.5);
-    EXPECT_LT(form->Mixer().WettingThread->Temperature, 0.0) << "tried again the next cycle";
+    EXPECT_LT(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0) << "tried again the next cycle";
 }
 
 // Asked to stop in a wet phase, the worker ends at once: its wait is cut
@@ -221,7 +223,7 @@ TEST_F(WettingTest, TheTemperatureIsReadAtTheEndOfTheFirstCycleThenOnceAMinute)
 TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
 {
     ChooseSimulatedBoard();
-    form->Mixer().MethodStarted = true;
+    MixerTestAccess::MarkMethodStarted(form->Mixer());
     Start(0.3);
     RunUntilHeldAt(0.5);
 
@@ -247,12 +249,12 @@ TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
     EXPECT_TRUE(lines[1].starts_with("I:1  -1-1 ")) << lines[1];
     EXPECT_EQ(ValveMasks(), (std::vector<std::uint8_t>{Wet})) << "no dry phase after the stop";
     // The wet phase the stop cut short counts: 0.5 s of it had passed.
-    EXPECT_NEAR(form->Mixer().WetTimeOccurred, 0.5, 0.05);
+    EXPECT_NEAR(form->Mixer().Snapshot().WetTimeOccurred, 0.5, 0.05);
 
-    EXPECT_EQ(form->Mixer().WettingThread, nullptr);
+    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mix"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(form->Mixer().MethodStarted);
+    EXPECT_FALSE(form->Mixer().Snapshot().MethodStarted);
     for (QPushButton* b : {form->ButtonStop, form->ButtonFlush, form->ButtonBypass, form->ButtonDilution}) {
         EXPECT_TRUE(b->isEnabled());
     }
@@ -260,11 +262,11 @@ TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
 
 TEST_F(WettingTest, StopWithoutAWorkerChangesNothing)
 {
-    form->Mixer().MethodStarted = true;
+    MixerTestAccess::MarkMethodStarted(form->Mixer());
     const QString caption = form->windowTitle();
     form->Mixer().StopThread();
     EXPECT_EQ(form->windowTitle(), caption);
-    EXPECT_TRUE(form->Mixer().MethodStarted);
+    EXPECT_TRUE(form->Mixer().Snapshot().MethodStarted);
     EXPECT_TRUE(form->ButtonStop->isEnabled());
 }
 
@@ -276,7 +278,7 @@ TEST_F(WettingTest, OnTheFakePortTheCyclesGoOnWithoutTheBoard)
     Start(0.3);
     for (int cycle = 1; cycle <= 4; ++cycle) {
         RunUntilHeldAt(3.0 * cycle + 0.5);
-        EXPECT_EQ(form->Mixer().WettingThread->Temperature, 0.0) << cycle;
+        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0) << cycle;
     }
     RunUntilHeldAt(15.5);
     const auto lines = TraceLines();
@@ -284,7 +286,7 @@ TEST_F(WettingTest, OnTheFakePortTheCyclesGoOnWithoutTheBoard)
     for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(Parse(lines[i]).previous, 0.90) << lines[i];
     timing.Release();
     form->Mixer().StopThread();
-    EXPECT_EQ(form->Mixer().WettingThread, nullptr);
+    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
 }
 
 TEST_F(WettingTest, AFailingBoardNeitherStallsTheCyclesNorTheStop)
@@ -311,10 +313,10 @@ TEST_F(WettingTest, AFailingBoardNeitherStallsTheCyclesNorTheStop)
         RunUntilHeldAt(12.5);
         EXPECT_EQ(TraceLines().size(), 5u);
         EXPECT_LE(ValveMasks().size(), sent + 1) << "at most the exchange that made it vanish";
-        EXPECT_EQ(form->Mixer().WettingThread->Temperature, 0.0) << "the reading stays due";
+        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0) << "the reading stays due";
         timing.Release();
         form->Mixer().StopThread();
-        EXPECT_EQ(form->Mixer().WettingThread, nullptr);
+        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
         host.RelayBoard().Faults().Set({});
         heldElsewhere.reset();
     }
@@ -329,7 +331,7 @@ TEST_F(WettingTest, ClosingTheWindowStopsTheWorkerBeforeTheShutDown)
     RunUntilHeldAt(4.0);
     timing.Release();
     form->close();
-    EXPECT_EQ(form->Mixer().WettingThread, nullptr);
+    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
     EXPECT_FALSE(form->isVisible());
     const auto masks = ValveMasks();
     ASSERT_GE(masks.size(), 4u);
@@ -396,7 +398,7 @@ protected:
 TEST_F(WettingRealTimeTest, WetPhasesLastTheirShareOfTheCycle)
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
-    form->Mixer().WettingFraction = 0.3;
+    MixerTestAccess::ForceWettingFraction(form->Mixer(), 0.3);
     form->Mixer().StartWettingThread();
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (host.RelayBoard().ValveLog().size() < 4 && std::chrono::steady_clock::now() < deadline) {
@@ -413,7 +415,7 @@ TEST_F(WettingRealTimeTest, WetPhasesLastTheirShareOfTheCycle)
             EXPECT_GT(wetS, 0.85) << "wet phase " << i / 2;
         }
     }
-    EXPECT_GT(form->Mixer().WetTimeOccurred, 0.85);
+    EXPECT_GT(form->Mixer().Snapshot().WetTimeOccurred, 0.85);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_P(DeliveryAlarmTest, AnEmptySupplyOfGasARaisesTheAlarmAndItsReturnClearsIt)
 {
     Ready("O2", "N2");
     mixer.ButtonDilutionClick({GetParam().gasAPpm, 0, {}});
-    ASSERT_EQ(mixer.MixingMethod, GetParam().method);
+    ASSERT_EQ(mixer.Snapshot().MixingMethod, GetParam().method);
     RunFor(120, Tick, Tick);
     EXPECT_TRUE(view.Alarms.empty()) << "a running supply is not short";
 

@@ -60,17 +60,17 @@ TEST_P(FailSafeTest, ALostLineIsToldAndTheOtherLineIsLeftSafe)
     if (c.moment == Moment::Run) {
         RunFor(5);
         EXPECT_TRUE(Raised(line + " not answering"));
-        EXPECT_EQ(mixer.Mode, TMixerState::Dilution) << "an alarm alone stops nothing";
+        EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Dilution) << "an alarm alone stops nothing";
         RunFor(30);
         const std::string stop = "Stopped: " + line + " not answering for 30 s";
-        EXPECT_EQ(mixer.Mode, TMixerState::Standby);
+        EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Standby);
         EXPECT_EQ(view.Status, stop);
         EXPECT_EQ(view.StoppedLines, std::vector<std::string>{stop});
     }
     if (c.moment == Moment::Flush) {
         RunFor(12);
         EXPECT_TRUE(Raised(line + " not answering"));
-        EXPECT_EQ(mixer.Mode, TMixerState::Standby) << "the flush ends as ever";
+        EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Standby) << "the flush ends as ever";
         EXPECT_TRUE(view.StoppedLines.empty()) << "a mixer in Standby has nothing to stop";
     }
     // The line that answers has its safe state confirmed, at the close at the latest.
@@ -111,13 +111,13 @@ TEST_F(SteppedRunTest, ALineThatAnswersAgainEndsItsAlarmAndTheMixerStaysInStandb
     RunFor(5);
     host.RelayBoard().Faults().Set({sim::FaultKind::Silent});
     RunFor(40);
-    ASSERT_EQ(mixer.Mode, TMixerState::Standby);
+    ASSERT_EQ(mixer.Snapshot().Mode, TMixerState::Standby);
     host.RelayBoard().Faults().Set({});
     RunFor(3);
     ASSERT_FALSE(view.MixerAlarms.empty());
     EXPECT_FALSE(view.MixerAlarms.back().Standing);
     EXPECT_TRUE(mixer.Snapshot().Alarms.empty());
-    EXPECT_EQ(mixer.Mode, TMixerState::Standby);
+    EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Standby);
     EXPECT_EQ(LastMaskOf(host), 0);
 }
 
@@ -146,8 +146,8 @@ TEST_F(SteppedRunTest, ARunningMixerKeepsItsPorts)
     RunFor(2);
     EXPECT_FALSE(mixer.ChoosePorts("ttyUSB7", ""));
     EXPECT_EQ(view.SetupLines.back(), "Stop the mixer before changing ports");
-    EXPECT_EQ(mixer.RelayBoard.Port(), host.RelayBoardPath());
-    EXPECT_EQ(mixer.MfcPort, host.MfcLinePath());
+    EXPECT_EQ(mixer.Snapshot().RelayPort, host.RelayBoardPath());
+    EXPECT_EQ(mixer.Snapshot().MfcPort, host.MfcLinePath());
     mixer.ButtonStopClick();
     EXPECT_TRUE(mixer.ChoosePorts(host.RelayBoardPath(), host.MfcLinePath()));
 }

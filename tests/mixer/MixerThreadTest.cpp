@@ -3,6 +3,7 @@
 // wetting worker without either meeting a busy port, and leaves the mixer
 // safe when its thread ends.
 #include "mixer/Mixer.h"
+#include "mixer/MixerTestAccess.h"
 #include "mixer/MixerThread.h"
 #include "sim/SimulatorHost.h"
 #include "tests/support/AskMixer.h"
@@ -96,18 +97,18 @@ TEST_F(MixerThreadTest, ItsEndLeavesTheMixerSafe)
 TEST_F(MixerThreadTest, TheWaterIsReadBesideTheWettingWorkerWithoutFailing)
 {
     Ready();
-    mixer.WettingFraction = 0.5;
+    MixerTestAccess::ForceWettingFraction(mixer, 0.5);
     mixer.StartWettingThread();
-    // Two seconds at least, and until the worker has switched twice: its
-    // phases count from each switch, which the readings may hold back.
+    // Two seconds at least, and on until the worker has switched, which a
+    // loaded machine may put off.
     const auto start = std::chrono::steady_clock::now();
     const auto reading = [&] {
         const auto now = std::chrono::steady_clock::now();
-        return now < start + 2s || (host.RelayBoard().ValveLog().size() < 2 && now < start + 20s);
+        return now < start + 2s || (host.RelayBoard().ValveLog().size() < 2u && now < start + 30s);
     };
     int readings = 0;
     while (reading()) {
-        const TSerialResponse response = mixer.RelayBoard.ReadAnalog();
+        const TSerialResponse response = MixerTestAccess::RelayBoard(mixer).ReadAnalog();
         EXPECT_EQ(response.Status, "") << "reading " << readings;
         EXPECT_EQ(response.ResponseLength, 2u) << "reading " << readings;
         ++readings;

@@ -4,6 +4,7 @@
 
 #include "common/ManualClock.h"
 #include "mixer/Mixer.h"
+#include "mixer/MixerTestAccess.h"
 #include "sim/InProcessInstruments.h"
 #include "sim/SimulatorHost.h"
 
@@ -101,7 +102,8 @@ protected:
 
     bool WorkerRuns()
     {
-        return mixer.WettingThread && !mixer.WettingThread->WaitStopped(std::chrono::milliseconds(0));
+        TThreadWetting* worker = MixerTestAccess::WettingThread(mixer);
+        return worker && !worker->WaitStopped(std::chrono::milliseconds(0));
     }
 
     void Step(double seconds)

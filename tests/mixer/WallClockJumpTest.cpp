@@ -46,9 +46,9 @@ TEST_F(WallClockJumpTest, APulseMethodDosesOnAndTheRowsKeepTheirCadence)
 {
     Ready("O2", "N2");
     mixer.ButtonDilutionClick({300, 0, {}});
-    ASSERT_EQ(mixer.MixingMethod, "A (pulse) in B");
-    const double start = mixer.TotalizerA.StartTime;
-    const double flow = mixer.RequiredFlowA;
+    ASSERT_EQ(mixer.Snapshot().MixingMethod, "A (pulse) in B");
+    const double start = mixer.Snapshot().TotalizerA.StartTime;
+    const double flow = mixer.Snapshot().RequiredFlowA;
     const auto pulsesBy = [this](double at) {
         const auto log = host.Mfc(1).SetpointLog();
         return std::count_if(log.begin(), log.end(), [&](const sim::SetpointWrite& w) {
@@ -77,8 +77,8 @@ TEST_F(WallClockJumpTest, AHumidifiedMethodKeepsItsValveCycleItsWetShareAndItsRo
 {
     Ready("O2", "N2");
     mixer.ButtonDilutionClick({10000, 5000, {}});
-    ASSERT_EQ(mixer.MixingMethod, "A (constant) in B/H2O");
-    const double fraction = mixer.WettingFraction;
+    ASSERT_EQ(mixer.Snapshot().MixingMethod, "A (constant) in B/H2O");
+    const double fraction = mixer.Snapshot().WettingFraction;
     ASSERT_GT(fraction, 0.1);
     ASSERT_LT(fraction, 0.9);
     mixer.Timer1Timer();  // starts the worker
@@ -97,7 +97,7 @@ TEST_F(WallClockJumpTest, AHumidifiedMethodKeepsItsValveCycleItsWetShareAndItsRo
     }
     const double elapsedS = (clock.Elapsed() - started) / OneSecond;
     // The share is handed over once a cycle: up to one wet phase behind.
-    EXPECT_NEAR(mixer.WetTimeOccurred, fraction * elapsedS, fraction * 3.0 + 0.1);
+    EXPECT_NEAR(mixer.Snapshot().WetTimeOccurred, fraction * elapsedS, fraction * 3.0 + 0.1);
     ASSERT_FALSE(view.Rows.empty());
     ASSERT_TRUE(view.Rows.back().H2OPpm());
     EXPECT_NEAR(*view.Rows.back().H2OPpm(), 5000.0, 250.0);

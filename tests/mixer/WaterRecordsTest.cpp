@@ -26,7 +26,7 @@ TEST_P(WaterRecordsTest, RecordsMeetThePlannedWaterWithinAThousandth)
     const MixtureRequest request{c.GasAPpm, c.H2OPpm, c.GasBLimit};
     ASSERT_EQ(mixer.PlanInputFor(request).H2OPpm, c.H2OPpm) << "within what the bubbler gives";
     mixer.ButtonDilutionClick(request);
-    ASSERT_EQ(mixer.MixingMethod, MixingMethodName(c.Method));
+    ASSERT_EQ(mixer.Snapshot().MixingMethod, MixingMethodName(c.Method));
     RunFor(60 * 60, 5.0, 0.5);
 
     ASSERT_FALSE(view.Rows.empty());
