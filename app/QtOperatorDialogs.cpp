@@ -16,15 +16,17 @@ constexpr int ClosedUnanswered = -1;
 
 int QtOperatorDialogs::Run(QDialog& box)
 {
-    open_ = &box;
+    open_.emplace_back(&box);
     const int result = box.exec();
-    open_ = nullptr;
+    open_.pop_back();
     return result;
 }
 
+// A box opened from inside another's loop is closed with it.
 void QtOperatorDialogs::CloseOpenBox()
 {
-    if (open_) open_->done(ClosedUnanswered);
+    for (const QPointer<QDialog>& box : open_)
+        if (box) box->done(ClosedUnanswered);
 }
 
 void QtOperatorDialogs::Information(const std::string& text)

@@ -2,8 +2,11 @@
 
 #include "app/OperatorDialogs.h"
 
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 namespace gasmixer {
 
@@ -25,7 +28,7 @@ private:
     int Run(QDialog& box);
 
     QPointer<QWidget> parent_;
-    QPointer<QDialog> open_;
+    std::vector<QPointer<QDialog>> open_;  // the boxes open now, innermost last
 };
 
 }  // namespace gasmixer
