@@ -171,5 +171,15 @@ TEST_F(SteppedRunTest, AStopDuringTheFlushClosesAtOnceAndNothingOpensAfter)
     }
 }
 
+// A view that plans again on the adoption finds the state the command left.
+TEST_F(SteppedRunTest, APlanIsToldAfterTheStateItLeft)
+{
+    Ready("O2", "N2");
+    mixer.ButtonDilutionClick({10000, 0, {}});
+    ASSERT_TRUE(view.StateAtAdoption.has_value());
+    EXPECT_EQ(view.StateAtAdoption->Mode, TMixerState::Dilution);
+    EXPECT_EQ(view.StateAtAdoption->MixingMethod, "A (constant) in B");
+}
+
 }  // namespace
 }  // namespace gasmixer::test

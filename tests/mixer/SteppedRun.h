@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -28,6 +29,8 @@ public:
     void StatusText(const std::string& text) override { Status = text; }
     void MixerAlarmChanged(const MixerAlarm& alarm) override { MixerAlarms.push_back(alarm); }
     void StoppedForLostLine(const std::string& line) override { StoppedLines.push_back(line); }
+    void StateChanged(const MixerSnapshot& snapshot) override { Told = snapshot; }
+    void PlanAdopted(const std::vector<std::string>&, int, int, bool) override { StateAtAdoption = Told; }
     void Error(const std::string& message) override { Errors.push_back(message); }
     void RelayBoardChecked(bool ok) override { RelayBoardOk = ok; }
     void MfcChecked(bool ok) override { MfcOk = ok; }
@@ -50,6 +53,8 @@ public:
     std::string Status;
     std::vector<MixerAlarm> MixerAlarms;
     std::vector<std::string> StoppedLines;
+    MixerSnapshot Told;                           // the last state told
+    std::optional<MixerSnapshot> StateAtAdoption;  // as told when the last plan was
     std::vector<std::string> Errors;
     std::vector<RecordRow> Rows;
     std::vector<double> RowsAt;  // monotonic days of each stored row

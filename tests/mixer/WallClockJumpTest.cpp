@@ -105,5 +105,23 @@ TEST_F(WallClockJumpTest, AHumidifiedMethodKeepsItsValveCycleItsWetShareAndItsRo
     EXPECT_TRUE(view.Errors.empty());
 }
 
+// The automatic stop counts elapsed time: a wall clock set forward past its
+// deadline does not fire it, one set back does not delay it; the caption's
+// deadline is on the wall clock as set when it was armed.
+TEST_F(SteppedRunTest, TheAutomaticStopFiresOnTheElapsedTime)
+{
+    Ready("O2", "N2");
+    mixer.SetCounterHours(0.01);  // 36 s
+    mixer.ButtonDilutionClick({10000, 0, {}});
+    const TDateTime shown = mixer.Snapshot().StopDeadline;
+    EXPECT_NEAR(shown, clock.Now() + 0.01 / 24, 1e-9);
+    clock.JumpWall(OneHour);
+    RunFor(30);
+    EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Dilution) << "a wall clock an hour ahead fires nothing";
+    clock.JumpWall(-2 * OneHour);
+    RunFor(8);
+    EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Standby) << "36 s on, whatever the wall clock says";
+}
+
 }  // namespace
 }  // namespace gasmixer::test
