@@ -88,8 +88,9 @@ void TForm1::RememberSetup()
     const auto keep = [](std::string& field, std::string now) {
         if (!now.empty()) field = std::move(now);
     };
-    keep(setup.RelayPort, SelectedPort(ListBoxPortSolenoid));
-    keep(setup.MfcPort, SelectedPort(ListBoxPortMFC));
+    // The ports the mixer validated and ran on, not a click it refused.
+    keep(setup.RelayPort, snapshot_.RelayBoardOK ? snapshot_.RelayPort : SelectedPort(ListBoxPortSolenoid));
+    keep(setup.MfcPort, snapshot_.MFCOK ? snapshot_.MfcPort : SelectedPort(ListBoxPortMFC));
     keep(setup.GasA, ListBoxSetupGas1->SelectedText());
     keep(setup.GasB, ListBoxSetupGas2->SelectedText());
     setup.GasAPpm = RtIntegerEditGasAPPM->Value();

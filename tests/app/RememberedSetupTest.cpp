@@ -129,6 +129,19 @@ TEST_F(RememberedSetupTest, TheNextStartOffersTheSetUpAndOneClickValidatesIt)
     EXPECT_EQ(form->Mixer().Snapshot().BubblerPressureHpa, 920.0) << "the mixer plans and records with it";
 }
 
+// A port click the running mixer refused changes the lists only: the ports
+// it ran on are the ones remembered.
+TEST_F(RememberedSetupTest, TheValidatedPortsAreRememberedNotARefusedClick)
+{
+    ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
+    ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
+    form->ButtonBypass->click();
+    ClickItem(form->ListBoxPortSolenoid, host.MfcLinePath());
+    ASSERT_EQ(form->ListBoxPortSolenoid->SelectedText(), host.MfcLinePath());
+    Restart();
+    EXPECT_EQ(form->ListBoxPortSolenoid->SelectedText(), host.RelayBoardPath());
+}
+
 TEST_F(RememberedSetupTest, PortsThatAreNotListedAreNotOffered)
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
