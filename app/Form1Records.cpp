@@ -108,8 +108,7 @@ void TForm1::MadeSafe(const CloseOutcome& outcome) { TellUnsafe(outcome); }
 void TForm1::TellUnsafe(const CloseOutcome& outcome)
 {
     if (outcome.Safe()) return;
-    services_.dialogs.Error("The mixer could not be confirmed safe: " + outcome.What() +
-                            ". Close the gas supplies by hand.");
+    services_.dialogs.Error(outcome.Warning());
 }
 
 void TForm1::AutosaveShown(const std::string& text) { Label17->setText(QString::fromStdString(text)); }

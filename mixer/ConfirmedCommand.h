@@ -19,6 +19,9 @@ struct ConfirmedCommand {
     std::function<TSerialResponse()> Send;
     // Why an unconfirmed one was not, appended to What in the alarm.
     std::function<std::string(const TSerialResponse&)> Reason;
+    // What it sets ("valves", "MFC 1"): a later command to it replaces it.
+    std::string Output = {};
+    bool OnRelayBoard = false;  // else on the MFC line
 };
 
 // "valves closed", "valves V1, V2, V5 open".

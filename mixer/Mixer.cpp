@@ -148,10 +148,7 @@ CloseOutcome TMixer::CloseValvesAndSetpoints()
         SafeStateCommands(RelayBoardOK ? &RelayBoard : nullptr, MFCOK ? MfcPort : std::string());
     CloseOutcome outcome;
     outcome.Unconfirmed = SendUntilConfirmed(commands, {services_.monotonic, services_.sleep},
-                                             [this](const std::vector<std::string>& pending) {
-                                                 for (const std::string& what : pending)
-                                                     view_.DevFeedback(NotConfirmedLine(what));
-                                             });
+                                             [this](const std::vector<std::string>& pending) { TellPending(pending); });
     if (RelayBoardOK) {
         ValveState = {};
         view_.ValvesDrawn({});

@@ -305,10 +305,12 @@ private:
     // ---- Commands confirmed, lines watched
     bool RelayWatched() const;
     bool MfcWatched() const;
-    // Sends a command to one output ("valves", "MFC 1", "MFC 2"). One its
-    // reply does not confirm raises its alarm and, in a running mode, is sent
-    // again each tick for up to 10 s; a later command to the output replaces it.
-    void SendConfirmed(const std::string& output, ConfirmedCommand command);
+    // Sends a command to its output. One its reply does not confirm raises
+    // its alarm and is sent again each tick for up to 10 s; a later command to
+    // the output replaces it.
+    void SendConfirmed(ConfirmedCommand command);
+    // The commands of the safe state still unconfirmed, told on the Debug tab.
+    void TellPending(const std::vector<std::string>& pending);
     void RetryUnconfirmed();
     TSerialResponse NoteMfc(TSerialResponse response);
     void WatchLines();

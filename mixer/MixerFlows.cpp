@@ -12,8 +12,6 @@ namespace {
 constexpr std::uint32_t TotalizerRegister = RegisterNumber(TVogtlinRegister::Totalizer);
 constexpr std::uint32_t PulseSettleMs = 50;
 
-std::string MfcOutput(std::uint32_t address) { return "MFC " + std::to_string(address); }
-
 // The register holds kilograms; NaN when the controller did not answer.
 double TotalizerGrams(const TSerialResponse& read) { return 1000.0 * static_cast<double>(read.AsFloat); }
 
@@ -100,10 +98,10 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
             extra = step.Extra;
             PulseCount = step.PulseCount;
             if (step.PulseMs) {
-                SendConfirmed(MfcOutput(address), SetpointCommand(MfcPort, address, pulseSetpoint));
+                SendConfirmed(SetpointCommand(MfcPort, address, pulseSetpoint));
                 services_.sleep(*step.PulseMs);
             }
-            SendConfirmed(MfcOutput(address), SetpointCommand(MfcPort, address, 0.0));
+            SendConfirmed(SetpointCommand(MfcPort, address, 0.0));
             LinePause(PulseSettleMs);
         }
     }
@@ -112,7 +110,7 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
 
 void TMixer::SetMFCFlow(std::uint32_t Address, double Flow)
 {
-    SendConfirmed(MfcOutput(Address), SetpointCommand(MfcPort, Address, Flow));
+    SendConfirmed(SetpointCommand(MfcPort, Address, Flow));
     LinePause(20);
 }
 

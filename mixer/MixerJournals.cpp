@@ -43,9 +43,7 @@ void TMixer::MakeEquipmentSafe(const OpenEquipment& equipment)
 {
     CloseOutcome outcome;
     outcome.Unconfirmed = MakeSafe(equipment.RelayPort, equipment.MfcPort, {services_.monotonic, services_.sleep},
-                                   [this](const std::vector<std::string>& pending) {
-                                       for (const std::string& what : pending) view_.DevFeedback(NotConfirmedLine(what));
-                                   });
+                                   [this](const std::vector<std::string>& pending) { TellPending(pending); });
     if (outcome.Safe()) ForgetUnclosedEquipment(equipment);
     view_.DevFeedback(outcome.Safe() ? "The mixer of the run of " + equipment.Started + " is safe: valves closed, setpoints 0"
                                      : "The mixer of the run of " + equipment.Started + " could not be confirmed safe");

@@ -10,7 +10,6 @@ namespace gasmixer {
 namespace {
 
 constexpr double RetryLimitS = 10.0;
-constexpr const char* ValvesOutput = "valves";
 constexpr const char* MfcLineKey = "MFC line";
 constexpr const char* RelayLineKey = "relay line";
 constexpr double ProbeAfterS = 1.0;
@@ -18,13 +17,9 @@ constexpr std::uint32_t ProbeRegister = RegisterNumber(TVogtlinRegister::Totaliz
 
 }  // namespace
 
-bool TMixer::RelayWatched() const
-{
-    const std::string port = RelayBoard.Port();
-    return RelayBoardOK && !port.empty() && port != FakePortName;
-}
+bool TMixer::RelayWatched() const { return RelayBoardOK && DevicePort(RelayBoard.Port()); }
 
-bool TMixer::MfcWatched() const { return MFCOK && !MfcPort.empty() && MfcPort != FakePortName; }
+bool TMixer::MfcWatched() const { return MFCOK && DevicePort(MfcPort); }
 
 TSerialResponse TMixer::NoteMfc(TSerialResponse response)
 {
@@ -32,12 +27,12 @@ TSerialResponse TMixer::NoteMfc(TSerialResponse response)
     return response;
 }
 
-void TMixer::SendConfirmed(const std::string& output, ConfirmedCommand command)
+void TMixer::SendConfirmed(ConfirmedCommand command)
 {
-    const bool onRelay = output == ValvesOutput;
-    TSerialResponse response = command.Send();
-    if (!onRelay) NoteMfc(response);
-    if (!(onRelay ? RelayWatched() : MfcWatched())) return;
+    const TSerialResponse response = command.Send();
+    if (!command.OnRelayBoard) NoteMfc(response);
+    if (!(command.OnRelayBoard ? RelayWatched() : MfcWatched())) return;
+    const std::string output = command.Output;
     if (response.Status.empty()) {
         if (unconfirmed_.erase(output)) EndAlarm(output, "Confirmed: " + command.What);
         return;
@@ -55,11 +50,16 @@ void TMixer::SendConfirmed(const std::string& output, ConfirmedCommand command)
 // its alarm until a later command to its output is confirmed.
 void TMixer::RetryUnconfirmed()
 {
-    std::vector<std::pair<std::string, ConfirmedCommand>> due;
+    std::vector<ConfirmedCommand> due;
     const double now = services_.monotonic.Elapsed();
     for (const auto& [output, pending] : unconfirmed_)
-        if ((now - pending.FirstSent) * SecondsPerDay < RetryLimitS) due.emplace_back(output, pending.Command);
-    for (auto& [output, command] : due) SendConfirmed(output, std::move(command));
+        if ((now - pending.FirstSent) * SecondsPerDay < RetryLimitS) due.push_back(pending.Command);
+    for (ConfirmedCommand& command : due) SendConfirmed(std::move(command));
+}
+
+void TMixer::TellPending(const std::vector<std::string>& pending)
+{
+    for (const std::string& what : pending) view_.DevFeedback(NotConfirmedLine(what));
 }
 
 void TMixer::RaiseAlarm(const std::string& key, const std::string& line)

@@ -251,7 +251,7 @@ void TMixer::ReadWaterTemperature(bool forEdit)
 
 void TMixer::SetValvePositions(int iV1O, int iV2O, int iV3O, int iV4O, int iV5O, int iV6O)
 {
-    SendConfirmed("valves", ValvesCommand(RelayBoard, ValveMask(iV1O, iV2O, iV3O, iV4O, iV5O, iV6O)));
+    SendConfirmed(ValvesCommand(RelayBoard, ValveMask(iV1O, iV2O, iV3O, iV4O, iV5O, iV6O)));
     // The picture shows what was commanded, whether or not the board answered.
     const std::array<int, 6> states{iV1O, iV2O, iV3O, iV4O, iV5O, iV6O};
     std::array<bool, 6> drawn{};

@@ -113,6 +113,11 @@ struct CloseOutcome {
         for (const std::string& item : Unconfirmed) what += (what.empty() ? "" : ", ") + item;
         return what;
     }
+    // What the operator is told of an unsafe one.
+    std::string Warning() const
+    {
+        return "The mixer could not be confirmed safe: " + What() + ". Close the gas supplies by hand.";
+    }
 };
 
 struct DeliveryAlarm {

@@ -18,19 +18,19 @@ TSerialResponse WriteSetpoint(const std::string& mfcPort, std::uint32_t address,
 ConfirmedCommand SetpointCommand(const std::string& mfcPort, std::uint32_t address, double flow)
 {
     return {SetpointText(address, flow), [mfcPort, address, flow] { return WriteSetpoint(mfcPort, address, flow); },
-            {}};
+            {}, "MFC " + std::to_string(address), false};
 }
 
 ConfirmedCommand ValvesCommand(RelayLine& relay, std::uint8_t mask)
 {
-    return {ValvesText(mask), [&relay, mask] { return relay.SendValves(mask); }, RelayReason};
+    return {ValvesText(mask), [&relay, mask] { return relay.SendValves(mask); }, RelayReason, "valves", true};
 }
 
 std::vector<ConfirmedCommand> SafeStateCommands(RelayLine* relay, const std::string& mfcPort)
 {
     std::vector<ConfirmedCommand> commands;
-    if (relay && !relay->Port().empty() && relay->Port() != FakePortName) commands.push_back(ValvesCommand(*relay, 0));
-    if (!mfcPort.empty() && mfcPort != FakePortName) {
+    if (relay && DevicePort(relay->Port())) commands.push_back(ValvesCommand(*relay, 0));
+    if (DevicePort(mfcPort)) {
         commands.push_back(SetpointCommand(mfcPort, 1, 0.0));
         commands.push_back(SetpointCommand(mfcPort, 2, 0.0));
     }

@@ -40,8 +40,7 @@ void TellOutcome(const CloseOutcome& outcome, std::ostream& out, std::ostream& e
         return;
     }
     out << "unsafe;" << outcome.What() << std::endl;
-    err << "gasmixer-run: the mixer could not be confirmed safe: " << outcome.What()
-        << ". Close the gas supplies by hand." << std::endl;
+    err << "gasmixer-run: " << outcome.Warning() << std::endl;
 }
 
 HeadlessRun::HeadlessRun(RunOptions options, std::ostream& out, std::ostream& err)
