@@ -6,13 +6,17 @@ namespace gasmixer {
 namespace {
 
 constexpr const char* Usage =
-    "Usage: gasmixer [--help] [--version] [Qt options]\n"
+    "Usage: gasmixer [--help] [--version] [--api [ADDRESS:]PORT] [Qt options]\n"
     "The operator window of the gas mixer: validates the relay board and the two\n"
     "mass flow controllers, plans a mixture of gas A in gas B with water, runs the\n"
     "mixer, records what it really produced and saves the table.\n"
     "\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
+    "  --api [ADDRESS:]PORT\n"
+    "             serve the remote access (HTTP API, events, metrics, dashboard) on\n"
+    "             this port, of 127.0.0.1 unless an address is given; the tokens\n"
+    "             are in the Setup tab's \"Remote access\" group\n"
     "The options of every Qt application (-platform, -style, ...) are accepted.\n"
     "\n"
     "Signals:\n"
@@ -37,7 +41,12 @@ constexpr const char* Usage =
 
 std::optional<int> AnswerCommandLine(const std::vector<std::string>& args, std::ostream& out)
 {
-    for (const std::string& arg : args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--api" && (i + 1 == args.size() || !ParseListenAddress(args[i + 1]))) {
+            out << "gasmixer: --api needs [ADDRESS:]PORT, a port from 1 to 65535\n" << Usage;
+            return 2;
+        }
         if (arg == "--help") {
             out << Usage;
             return 0;
@@ -48,6 +57,13 @@ std::optional<int> AnswerCommandLine(const std::vector<std::string>& args, std::
         }
     }
     // Everything else is Qt's (-platform, -style ...).
+    return std::nullopt;
+}
+
+std::optional<ListenAddress> ApiOption(const std::vector<std::string>& args)
+{
+    for (std::size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i] == "--api") return ParseListenAddress(args[i + 1]);
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remote/ListenAddress.h"
+
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,6 +13,10 @@ namespace gasmixer {
 // --help and --version work without a display.
 // Answers --help and --version on out and gives the exit status; nothing for
 // a command line that starts the window.
+// A malformed --api is answered too, with status 2.
 std::optional<int> AnswerCommandLine(const std::vector<std::string>& args, std::ostream& out);
+
+// --api [ADDRESS:]PORT: where the remote access listens this run; nothing without it.
+std::optional<ListenAddress> ApiOption(const std::vector<std::string>& args);
 
 }  // namespace gasmixer

@@ -5,13 +5,16 @@
 #include "app/ListBox.h"
 #include "app/PageControl.h"
 #include "app/RecordGridModel.h"
+#include "app/RemoteGroup.h"
 #include "app/SideSplitter.h"
-#include "app/QueuedMixerView.h"
 #include "app/TextFlow.h"
 #include "controls/RtFloatEdit.h"
 #include "controls/RtIntegerEdit.h"
 #include "controls/RtNumericUpDn.h"
 #include "mixer/MixerThread.h"
+#include "mixer/QueuedMixerView.h"
+#include "mixer/TeeMixerView.h"
+#include "remote/RemoteAccess.h"
 #include "uncertainty/AccuracyStore.h"
 
 #include <QCheckBox>
@@ -79,6 +82,12 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     BuildProgramTab();
 
     queuedView_ = std::make_unique<QueuedMixerView>(*this, *this);
+    remote_ = std::make_unique<RemoteAccess>(accuracy_, RemoteHost{[this](TMixer::Command command, bool urgent) {
+                                                                      if (urgent) mixer_->PostUrgent(std::move(command));
+                                                                      else mixer_->Post(std::move(command));
+                                                                  },
+                                                                  services_.monotonic});
+    views_ = std::make_unique<TeeMixerView>(*queuedView_, remote_->View());
     mixer_ = std::make_unique<TMixer>(MixerServices{.clock = services_.clock,
                                                     .monotonic = services_.monotonic,
                                                     .sleep = services_.sleep,
@@ -87,7 +96,7 @@ TForm1::TForm1(FormServices services, QWidget* parent)
                                                     .wettingTiming = services_.wettingTiming,
                                                     .writeFile = services_.writeFile,
                                                     .journalFolder = services_.journalFolder},
-                                      *queuedView_);
+                                      *views_);
     snapshot_ = mixer_->Snapshot();
     if (services_.mixerThread) {
         mixerThread_ = std::make_unique<MixerThread>(*mixer_);
@@ -150,6 +159,7 @@ void TForm1::WireEvents()
     connect(RtIntegerEditLineLost, &TRtIntegerEdit::OnValueChanged, this, &TForm1::SendSettings);
     connect(EditAutosaveFilename, &QLineEdit::textChanged, this, &TForm1::SendSettings);
     GroupBoxAccuracy->OnChanged = [this](const TAccuracySettings& accuracy) { AccuracyChanged(accuracy); };
+    GroupBoxRemote->OnChanged = [this](const RemoteSettings& settings) { RemoteSettingsChanged(settings); };
 }
 
 // The fields the mixer reads during a run.
@@ -174,6 +184,7 @@ void TForm1::FormCreate()
     TSideSplitter::SetPaneWidth(Memo4, Memo4StartWidth);
     accuracy_ = LoadRememberedAccuracy();
     GroupBoxAccuracy->SetSettings(accuracy_);
+    remote_->Model().SetAccuracy(accuracy_);
     MemoTG->setPlainText(QString::fromStdString(FlowLines(MemoTGDesignText)));
     PageControl1->SelectPageQuietly(0);
     for (int valve = 1; valve <= 6; ++valve) SetValveGraphics(valve, false);
@@ -189,6 +200,7 @@ void TForm1::FormCreate()
     SaveDialog1.DefaultExt = "csv";
 
     RestoreRememberedFields();
+    StartRemoteAccess();
     SendSettings();
     ButtonSetupFindPortsClick();
     RtNumericUpDn1Click(RtNumericUpDn1);

@@ -11,6 +11,7 @@
 #include "records/ColumnInfo.h"
 #include "records/RecordGrid.h"
 #include "records/RecordRow.h"
+#include "remote/RemoteSettings.h"
 #include "runreport/AdoptedPlan.h"
 #include "runreport/RunLog.h"
 #include "uncertainty/AccuracySettings.h"
@@ -34,6 +35,8 @@ class QTableView;
 namespace gasmixer {
 
 class MixerThread;
+class RemoteAccess;
+class TRemoteGroup;
 class TAccuracyGroup;
 class TListBox;
 class TMixturePlot;
@@ -117,6 +120,8 @@ public:
     TMixer& Mixer() { return *mixer_; }
     // The mixer as last told.
     const MixerSnapshot& Snapshot() const { return snapshot_; }
+    // The remote access; its server, while on, serves on this thread.
+    RemoteAccess& Remote() { return *remote_; }
 
     // ---- What the mixer tells
     void StateChanged(const MixerSnapshot& snapshot) override;
@@ -185,6 +190,7 @@ public:
     QLabel* LabelLineLost = nullptr;
     TRtIntegerEdit* RtIntegerEditLineLost = nullptr;  // s; 0 never
     TAccuracyGroup* GroupBoxAccuracy = nullptr;  // remembered between runs
+    TRemoteGroup* GroupBoxRemote = nullptr;      // remembered between runs
 
     // Operation
     QLabel* Image1 = nullptr;  // shows Schematic
@@ -312,10 +318,16 @@ private:
     std::optional<std::string> ChooseNewTableFile(const std::string& proposedName);
     // The box that says what of the mixer could not be confirmed safe.
     void TellUnsafe(const CloseOutcome& outcome);
+    // The remote access as remembered, or as --api asks.
+    void StartRemoteAccess();
+    void RemoteSettingsChanged(const RemoteSettings& settings);
 
     FormServices services_;
     ErrorReporter errors_;
     std::unique_ptr<MixerView> queuedView_;
+    // Made before the mixer and gone after it: the mixer tells both views.
+    std::unique_ptr<RemoteAccess> remote_;
+    std::unique_ptr<MixerView> views_;
     std::unique_ptr<TMixer> mixer_;
     std::unique_ptr<MixerThread> mixerThread_;
     MixerSnapshot snapshot_;

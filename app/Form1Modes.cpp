@@ -1,41 +1,29 @@
 #include "app/Form1.h"
 
-#include "mixer/ProgramRunner.h"
+#include "mixer/OperatorPress.h"
 
 namespace gasmixer {
 
 // A mode button pressed by the operator ends a running program first.
 void TForm1::ButtonStopClick()
 {
-    mixer_->PostUrgent([](TMixer& mixer) {
-        mixer.Runner().OperatorPressed();
-        mixer.ButtonStopClick();
-    });
+    mixer_->PostUrgent(PressStop);
 }
 
 void TForm1::ButtonFlushClick()
 {
-    Post([](TMixer& mixer) {
-        mixer.Runner().OperatorPressed();
-        mixer.ButtonFlushClick();
-    });
+    Post(PressFlush);
 }
 
 void TForm1::ButtonBypassClick()
 {
-    Post([](TMixer& mixer) {
-        mixer.Runner().OperatorPressed();
-        mixer.ButtonBypassClick();
-    });
+    Post(PressBypass);
 }
 
 // "Apply Mixture": the mixer plans the fields' mixture itself and adopts it.
 void TForm1::ButtonDilutionClick()
 {
-    Post([request = FieldsRequest()](TMixer& mixer) {
-        mixer.Runner().OperatorPressed();
-        mixer.ButtonDilutionClick(request);
-    });
+    Post([request = FieldsRequest()](TMixer& mixer) { PressApplyMixture(mixer, request); });
     RememberSetup();
 }
 

@@ -5,6 +5,8 @@
 #include "controls/RtNumericUpDn.h"
 #include "plot/MixturePlot.h"
 #include "runreport/AdoptedPlan.h"
+#include "runreport/ProducedUncertainty.h"
+#include "remote/RemoteAccess.h"
 #include "uncertainty/AccuracyStore.h"
 #include "uncertainty/MixtureUncertainty.h"
 
@@ -21,6 +23,7 @@ void TForm1::AccuracyChanged(const TAccuracySettings& accuracy)
 {
     accuracy_ = accuracy;
     RememberAccuracy(accuracy);
+    remote_->Model().SetAccuracy(accuracy);
     if (planShown_) ShowPlanUncertainty(planShown_->Input, planShown_->Plan);
     ShowRequestedBands();
 }
@@ -60,19 +63,12 @@ void TForm1::ShowAdoptedUncertainty(const std::vector<std::string>& report, int 
 
 void TForm1::ShowProducedUncertainty(const RecordRow& record)
 {
-    const auto method = FindMixingMethod(snapshot_.MixingMethod);
-    const auto& v = record.Values;
-    if (record.Mode != "Dilution" || !method || snapshot_.GasA.empty() || snapshot_.GasB.empty() || !v[FieldGasA]
-        || !v[FieldGasB]) {
+    const std::optional<TMixtureUncertainty> u = ProducedUncertaintyOf(snapshot_, record, accuracy_);
+    if (!u) {
         MixturePlot->SetProducedBand(record.Time(), std::nan(""), std::nan(""));
         return;
     }
-    const TRunningMixture running{*method, FindCompound(snapshot_.GasA), FindCompound(snapshot_.GasB),
-                                  snapshot_.FlowInfoA, snapshot_.FlowInfoB, snapshot_.PH2O,
-                                  snapshot_.BubblerPressureHpa};
-    const TDelivered delivered{*v[FieldGasA], *v[FieldGasB], v[FieldH2O].value_or(0.0), record.MinutesSinceReset, 1};
-    const TMixtureUncertainty u = ProducedUncertainty(running, delivered, accuracy_);
-    MixturePlot->SetProducedBand(record.Time(), Relative(u.Species[SpeciesA]), Relative(u.Species[SpeciesH2O]));
+    MixturePlot->SetProducedBand(record.Time(), Relative(u->Species[SpeciesA]), Relative(u->Species[SpeciesH2O]));
 }
 
 }  // namespace gasmixer

@@ -9,9 +9,11 @@
 #include "records/BackgroundWriter.h"
 #include "records/RecordJournal.h"
 #include "regulation/WettingDrawing.h"
+#include "remote/ListenAddress.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace gasmixer {
@@ -40,6 +42,8 @@ struct FormServices {
     // The mixer on a thread of its own, ticking by itself. Off, it runs on
     // the window thread and ticks only when a test tells it to.
     bool mixerThread = true;
+    // --api: the remote access is on, at this address, whatever the settings say.
+    std::optional<ListenAddress> api = {};
 };
 
 }  // namespace gasmixer

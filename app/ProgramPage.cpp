@@ -46,12 +46,6 @@ std::string WorkingFolder()
     return std::filesystem::current_path(ignored).string();
 }
 
-
-std::string StepLabel(const StepProblem& p)
-{
-    return (p.Step > 0 ? "Step " + std::to_string(p.Step) + ": " : std::string{}) + p.Reason;
-}
-
 }  // namespace
 
 TProgramPage::TProgramPage(TForm1& form, OperatorDialogs& dialogs, const Clock& clock, QWidget* parent)
@@ -245,7 +239,7 @@ void TProgramPage::ButtonProgramStartClick()
 void TProgramPage::ShowRefusal(const std::vector<StepProblem>& problems)
 {
     std::string text = "The program cannot start:";
-    for (const StepProblem& p : problems) text += "\n" + StepLabel(p);
+    for (const StepProblem& p : problems) text += "\n" + StepProblemLine(p);
     refusal_ = problems;
     showingRun_ = false;
     RefreshPreview();
@@ -310,7 +304,7 @@ void TProgramPage::RefreshPreview()
         // Refusals name steps by their rows, counted from 1 as the table's.
         for (const StepProblem& p : refusal_) {
             if (p.Step <= 0) continue;
-            faults.push_back({p.Step - 1, StepLabel(p)});
+            faults.push_back({p.Step - 1, StepProblemLine(p)});
             faultyRows_.push_back(p.Step - 1);
         }
     } else if (std::all_of(rows.begin(), rows.end(), [](const ProgramRow& r) {

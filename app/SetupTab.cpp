@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/AccuracyGroup.h"
+#include "app/RemoteGroup.h"
 #include "app/Fonts.h"
 #include "app/ListBox.h"
 #include "app/PageControl.h"
@@ -125,6 +126,8 @@ void TForm1::BuildSetupTab()
     grid->addWidget(GroupBox5, 2, 0, 1, 2);
     GroupBoxAccuracy = new TAccuracyGroup(Setup);
     grid->addWidget(GroupBoxAccuracy, 2, 2);
+    GroupBoxRemote = new TRemoteGroup(Setup);
+    grid->addWidget(GroupBoxRemote, 3, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
 

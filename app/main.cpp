@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     // the mixer still shuts down.
     std::optional<gasmixer::SignalBridge> stopSignals;
     gasmixer::TForm1 Form1({.clock = clock, .listPorts = gasmixer::ListComPorts,
-                             .dialogs = dialogs, .settingsPath = gasmixer::DefaultSettingsPath()});
+                             .dialogs = dialogs, .settingsPath = gasmixer::DefaultSettingsPath(),
+                             .api = gasmixer::ApiOption({argv + 1, argv + argc})});
     dialogs.SetParent(&Form1);
     application.SetErrorHandler([&Form1](const std::string& message) { Form1.ReportError(message); });
     // A stop by signal takes the window's own way out, so the mixer is left

@@ -48,7 +48,7 @@ void QuietDialogs::Error(const std::string& text)
 
 std::optional<std::string> QuietDialogs::SaveFile(const SaveDialogSettings&) { return std::nullopt; }
 
-BenchMixer::BenchMixer()
+BenchMixer::BenchMixer(std::optional<ListenAddress> api)
     : oldFolder_(std::filesystem::current_path().string()),
       host_({.announce = false, .waterTemperature = 20.0, .pacing = true, .trace = [this](std::string_view line) {
                  if (line.find(" <- ") != std::string_view::npos) ++framesReceived_;
@@ -60,7 +60,8 @@ BenchMixer::BenchMixer()
     ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
 
     const std::vector<TPortChoice> ports{host_.MfcLinePath(), host_.RelayBoardPath()};
-    form_ = std::make_unique<TForm1>(FormServices{.clock = clock_, .listPorts = [ports] { return ports; }, .dialogs = dialogs_});
+    form_ = std::make_unique<TForm1>(FormServices{
+        .clock = clock_, .listPorts = [ports] { return ports; }, .dialogs = dialogs_, .api = std::move(api)});
     Application().SetErrorHandler([this](const std::string& message) { form_->ReportError(message); });
     form_->show();
     QApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 #include "app/OperatorDialogs.h"
 #include "common/DateTime.h"
+#include "remote/ListenAddress.h"
 #include "sim/SimulatorHost.h"
 #include "tests/support/AskMixer.h"
 
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace gasmixer::bench {
@@ -37,8 +39,9 @@ class BenchMixer {
 public:
     // Needs the application object (a GuardedApplication); makes the window
     // the target of its error handler. The working folder changes to the
-    // scratch folder for the life of the object.
-    BenchMixer();
+    // scratch folder for the life of the object. With `api`, the window
+    // serves its remote access there.
+    explicit BenchMixer(std::optional<ListenAddress> api = std::nullopt);
     ~BenchMixer();
     BenchMixer(const BenchMixer&) = delete;
     BenchMixer& operator=(const BenchMixer&) = delete;

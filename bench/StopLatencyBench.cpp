@@ -9,11 +9,10 @@
 //   bench_stop --stops N       N stops in each case
 #include "app/GuardedApplication.h"
 #include "bench/BenchMixer.h"
+#include "bench/BenchTiming.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -29,28 +28,10 @@
 namespace gasmixer::bench {
 namespace {
 
-using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr double TargetP99Ms = 300.0;
 constexpr auto GiveUpAfter = 20s;
-
-double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Percentile(std::vector<double> values, double share)
-{
-    std::sort(values.begin(), values.end());
-    const auto rank = static_cast<std::size_t>(share * static_cast<double>(values.size()) + 0.999999);
-    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
-// The event loop runs for `wait`.
-void Pass(Steady::duration wait)
-{
-    QEventLoop loop;
-    QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(wait), &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The first all-closed command the board received at or after `since`.
 std::optional<Steady::time_point> ClosedAt(sim::SimulatorHost& host, Steady::time_point since)

@@ -13,8 +13,10 @@ cmake -S "$root" -B "$build" \
   -DGASMIXER_BUILD_TESTS=OFF \
   -DGASMIXER_BUILD_BENCH=OFF \
   -DGASMIXER_SANITIZE=address,undefined
-cmake --build "$build" --target fuzz_vogtlin_decode -j"$(nproc)"
+cmake --build "$build" --target fuzz_vogtlin_decode fuzz_remote_body -j"$(nproc)"
 
 corpus="$(mktemp -d)"
 trap 'rm -rf "$corpus"' EXIT
-"$build/bin/fuzz_vogtlin_decode" -max_total_time="$seconds" -max_len=300 "$corpus"
+mkdir "$corpus/vogtlin" "$corpus/remote"
+"$build/bin/fuzz_vogtlin_decode" -max_total_time="$seconds" -max_len=300 "$corpus/vogtlin"
+"$build/bin/fuzz_remote_body" -max_total_time="$seconds" -max_len=300 "$corpus/remote"

@@ -113,6 +113,10 @@ MixerSnapshot TMixer::Snapshot() const
     s.LastStoreTime = LastStoreTime;
     s.LastAutosaveTime = LastAutosaveTime;
     s.RecordRows = RecordGrid.RowCount();
+    s.TickCount = TickCount;
+    s.LastTickSeconds = LastTickSeconds;
+    s.SetpointSent = SetpointSent;
+    s.WaterTemperature = WaterTemperature;
     s.CounterHours = CounterHours;
     s.GasBLimit = GasBLimit;
     s.GasBLimitMin = GasBLimitMin;
@@ -210,9 +214,7 @@ void TMixer::PreviewShown(std::string planText)
 
 PlanInput TMixer::PlanInputFor(const MixtureRequest& request) const
 {
-    const MixerSnapshot mixer = Snapshot();
-    return MixturePlanInput(mixer, BalanceRequest(request.GasAPpm, request.H2OPpm, Bubbler(), mixer.UncappedWater),
-                            request.GasBLimit.value_or(GasBLimit));
+    return MixturePlanInput(Snapshot(), request.GasAPpm, request.H2OPpm, request.GasBLimit);
 }
 
 // "Apply Mixture": the plan for the request becomes the running plan,

@@ -241,6 +241,10 @@ private:
     std::optional<double> LastStoreTime;
     std::optional<double> LastAutosaveTime;
     std::unique_ptr<TRecordJournal> Journal;
+    std::uint64_t TickCount = 0;
+    double LastTickSeconds = 0.0;
+    std::array<double, 2> SetpointSent{};  // g/min, MFC 1 and MFC 2
+    std::optional<double> WaterTemperature;  // ºC
     TDeliveryWatch DeliveryWatchA{'A'};
     TDeliveryWatch DeliveryWatchB{'B'};
 

@@ -111,6 +111,7 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
 void TMixer::SetMFCFlow(std::uint32_t Address, double Flow)
 {
     SendConfirmed(SetpointCommand(MfcPort, Address, Flow));
+    if (Address == 1 || Address == 2) SetpointSent[Address - 1] = Flow;
     LinePause(20);
 }
 

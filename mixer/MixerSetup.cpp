@@ -223,6 +223,7 @@ void TMixer::ReadWaterTemperature(bool forEdit)
 {
     if (BothPortsFake()) {
         PH2O = WaterVapourPressure(EstimatedWaterTemperature);
+        WaterTemperature = EstimatedWaterTemperature;
         view_.WaterTemperatureRead(PH2O, TemperatureText(EstimatedWaterTemperature) + " (Estimated)", forEdit);
         return;
     }
@@ -246,6 +247,7 @@ void TMixer::ReadWaterTemperature(bool forEdit)
     const TWaterReading reading = WaterReadingOfCount(count);
     for (const std::string& line : reading.Lines) view_.DevFeedback(line);
     PH2O = WaterVapourPressure(static_cast<float>(reading.Temperature));
+    WaterTemperature = reading.Temperature;
     view_.WaterTemperatureRead(PH2O, TemperatureText(reading.Temperature), forEdit);
 }
 

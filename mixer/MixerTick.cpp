@@ -32,12 +32,15 @@ void TMixer::Timer1Timer()
     const ScopedFlag running(ticking_);
     struct Told {
         TMixer& mixer;
+        double began;
         ~Told()
         {
+            ++mixer.TickCount;
+            mixer.LastTickSeconds = (mixer.services_.monotonic.Elapsed() - began) * SecondsPerDay;
             mixer.TellState();
             mixer.view_.Ticked();
         }
-    } told{*this};
+    } told{*this, services_.monotonic.Elapsed()};
     try {
         TakeWorkerResults();
         saver_.Collect();

@@ -58,6 +58,10 @@ struct MixerSnapshot {
     std::optional<double> LastStoreTime;  // monotonic days
     std::optional<double> LastAutosaveTime;
     int RecordRows = 0;  // the table's rows, its caption row counted
+    std::uint64_t TickCount = 0;
+    double LastTickSeconds = 0.0;  // how long the last tick took
+    std::array<double, 2> SetpointSent{};  // g/min, MFC 1 and MFC 2, as last sent
+    std::optional<double> WaterTemperature;  // ºC, the bubbler's last reading
 
     // What the window's fields set.
     double CounterHours = 24.0;

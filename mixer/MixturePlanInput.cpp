@@ -11,4 +11,11 @@ PlanInput MixturePlanInput(const MixerSnapshot& mixer, const TFractions& fractio
                        fractions, gasBLimit);
 }
 
+PlanInput MixturePlanInput(const MixerSnapshot& mixer, int gasAPpm, int h2oPpm, std::optional<double> gasBLimit)
+{
+    return MixturePlanInput(mixer,
+                            BalanceRequest(gasAPpm, h2oPpm, {mixer.PH2O, mixer.BubblerPressureHpa}, mixer.UncappedWater),
+                            gasBLimit.value_or(mixer.GasBLimit));
+}
+
 }  // namespace gasmixer

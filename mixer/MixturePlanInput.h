@@ -10,4 +10,8 @@ namespace gasmixer {
 // gases, controllers, water and previous wetting fraction of `mixer`.
 PlanInput MixturePlanInput(const MixerSnapshot& mixer, const TFractions& fractions, double gasBLimit);
 
+// The planner's input for a request as `mixer` would plan it: the fractions
+// balanced with its bubbler, its gas B limit unless the request sets one.
+PlanInput MixturePlanInput(const MixerSnapshot& mixer, int gasAPpm, int h2oPpm, std::optional<double> gasBLimit);
+
 }  // namespace gasmixer

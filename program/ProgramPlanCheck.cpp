@@ -14,6 +14,11 @@
 
 namespace gasmixer {
 
+std::string StepProblemLine(const StepProblem& problem)
+{
+    return (problem.Step > 0 ? "Step " + std::to_string(problem.Step) + ": " : std::string{}) + problem.Reason;
+}
+
 namespace {
 
 std::string Limit(double gramsPerMinute) { return FormatGeneral(gramsPerMinute, 6) + " g/min"; }

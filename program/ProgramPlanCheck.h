@@ -37,6 +37,9 @@ struct StepProblem {
     friend bool operator==(const StepProblem&, const StepProblem&) = default;
 };
 
+// "Step 3: no plan for ...", or the reason alone for the program as a whole.
+std::string StepProblemLine(const StepProblem& problem);
+
 // Plans every mixture step and every stair of a ramp, in every pass, as the
 // window would when it begins: no plan, water the bubbler cannot carry, a gas
 // B limit outside the control's range, or an automatic stop that would cut

@@ -1,5 +1,7 @@
 #include "tools/RunOptions.h"
 
+#include "remote/ListenAddress.h"
+
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -28,6 +30,10 @@ const char* const RunUsage =
     "  --fake             the imaginary mixer of the fake port (O2 in N2), no devices\n"
     "  --line-lost-stop S stop the run when a line has not answered for S seconds\n"
     "                     (default 30; 0 never; an alarm is raised after 3 s)\n"
+    "  --api [ADDRESS:]PORT serve the remote access (HTTP API, events, metrics,\n"
+    "                     dashboard) during the run, on 127.0.0.1 unless an address\n"
+    "                     is given; the tokens and \"Allow control\" are those of the\n"
+    "                     settings file (tokens are made there when missing)\n"
     "  --recover JOURNAL  save the table of a run that ended without saving it, from\n"
     "                     its journal (~/.local/state/gasmixer/journal *.csv), as\n"
     "                     that run would have saved it; FILE must not exist\n"
@@ -70,7 +76,8 @@ const char* const RunUsage =
     "Files:\n"
     "  The table (--save FILE); in Dilution an hourly autosave beside it; a\n"
     "  journal of every stored row in ~/.local/state/gasmixer (or\n"
-    "  $XDG_STATE_HOME/gasmixer), kept 30 days.\n"
+    "  $XDG_STATE_HOME/gasmixer), kept 30 days. The remote access's tokens are in\n"
+    "  ~/.config/gasmixer/gasmixer.conf (or $XDG_CONFIG_HOME/gasmixer/gasmixer.conf).\n"
     "\n"
     "Examples:\n"
     "  gasmixer-run steps.csv --relay-port ttyUSB1 --mfc-port ttyUSB0 --gas-a O2 --gas-b N2 --save o2.csv\n";
@@ -106,7 +113,8 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
     const std::pair<const char*, std::string*> valued[] = {
         {"--relay-port", &o.RelayPort}, {"--mfc-port", &o.MfcPort}, {"--gas-a", &o.GasA},
         {"--gas-b", &o.GasB},           {"--save", &o.SavePath},    {"--recover", &o.RecoverPath},
-        {"--report", &o.ReportPath},    {"--line-lost-stop", &o.LineLostStop}, {"--pressure-hpa", &pressure}};
+        {"--report", &o.ReportPath},    {"--line-lost-stop", &o.LineLostStop}, {"--pressure-hpa", &pressure},
+        {"--api", &o.Api}};
     std::vector<std::string> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -153,6 +161,8 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
             return fail("--recover takes --save FILE only");
         return {o, {}};
     }
+    if (!o.Api.empty() && !ParseListenAddress(o.Api))
+        return fail("--api takes [ADDRESS:]PORT, a port from 1 to 65535, got '" + o.Api + "'");
     if (!o.LineLostStop.empty() && LineLostStopSeconds(o) < 0)
         return fail("--line-lost-stop takes whole seconds from 0 to 86400");
     if (o.MakeSafe) {
@@ -171,7 +181,7 @@ ParsedRunOptions ParseRunOptions(const std::vector<std::string>& args)
     }
     for (const auto& [name, field] : valued) {
         const bool optional = field == &o.SavePath || field == &o.RecoverPath || field == &o.ReportPath ||
-                              field == &o.LineLostStop || field == &pressure;
+                              field == &o.LineLostStop || field == &pressure || field == &o.Api;
         if (!optional && field->empty()) return fail(std::string(name) + " is needed (or --fake)");
     }
     return {o, {}};

@@ -24,6 +24,7 @@ struct RunOptions {
     bool Version = false;
     bool MakeSafe = false;  // only the safe state, on the two ports
     std::string LineLostStop;  // seconds a line may be lost before the run stops; empty: 30
+    std::string Api;           // [ADDRESS:]PORT of the remote access; empty: none
 
     friend bool operator==(const RunOptions&, const RunOptions&) = default;
 };

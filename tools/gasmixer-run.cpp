@@ -8,7 +8,10 @@
 #include "mixer/SafeState.h"
 #include "mixer/SignalBridge.h"
 #include "mixer/SystemFormatSettings.h"
+#include "mixer/TeeMixerView.h"
+#include "common/SettingsPath.h"
 #include "program/ProgramFile.h"
+#include "remote/RemoteAccess.h"
 #include "tools/HeadlessRun.h"
 #include "tools/RecoverJournal.h"
 #include "tools/RunOptions.h"
@@ -62,6 +65,24 @@ int MakeSafe(const gasmixer::RunOptions& options)
     return unconfirmed.empty() ? gasmixer::HeadlessRun::Succeeded : gasmixer::HeadlessRun::Unsafe;
 }
 
+// The remote access with the settings file's tokens, made there when missing,
+// and its "Allow control". False after saying why it cannot listen.
+bool ServeRemote(gasmixer::RemoteAccess& remote, const gasmixer::RunOptions& options)
+{
+    const std::string path = gasmixer::DefaultSettingsPath();
+    const gasmixer::RemoteSettings kept = gasmixer::ReadRemoteSettings(path);
+    gasmixer::RemoteSettings settings = gasmixer::WithTokens(kept);
+    if (settings != kept && !gasmixer::WriteRemoteSettings(path, settings)) {
+        std::cerr << "gasmixer-run: cannot keep the remote access tokens in " << path << '\n';
+        return false;
+    }
+    settings.Enabled = true;
+    settings.Address = *gasmixer::ParseListenAddress(options.Api);
+    for (const std::string& line : remote.Apply(settings)) std::cerr << "gasmixer-run: " << line << '\n';
+    if (remote.Port()) std::cerr << "gasmixer-run: the remote access tokens are in " << path << '\n';
+    return remote.Port().has_value();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -96,8 +117,22 @@ int main(int argc, char** argv)
 
     const gasmixer::SystemClock clock;
     gasmixer::HeadlessRun run(*parsed.Options, std::cout, std::cerr);
-    run.SetAccuracy(gasmixer::LoadRememberedAccuracy());
-    gasmixer::TMixer mixer({clock}, run);
+    const gasmixer::TAccuracySettings accuracy = gasmixer::LoadRememberedAccuracy();
+    run.SetAccuracy(accuracy);
+    // The remote access watches the mixer from its first exchange, so that
+    // it knows the set-up once it serves.
+    gasmixer::TMixer* mixerOfRemote = nullptr;
+    std::optional<gasmixer::RemoteAccess> remote;
+    std::optional<gasmixer::TeeMixerView> views;
+    if (!parsed.Options->Api.empty()) {
+        remote.emplace(accuracy, gasmixer::RemoteHost{[&mixerOfRemote](gasmixer::TMixer::Command command, bool urgent) {
+            if (urgent) mixerOfRemote->PostUrgent(std::move(command));
+            else mixerOfRemote->Post(std::move(command));
+        }});
+        views.emplace(run, remote->View());
+    }
+    gasmixer::TMixer mixer({clock}, views ? static_cast<gasmixer::MixerView&>(*views) : run);
+    mixerOfRemote = &mixer;
     run.Attach(mixer);
     // A signal before the program starts ends the run before it does.
     std::optional<int> early;
@@ -119,6 +154,7 @@ int main(int argc, char** argv)
         if (run.SetUpStatus() == gasmixer::HeadlessRun::Failed) std::cerr << "gasmixer-run: the set-up failed\n";
         return endBeforeStart(run.SetUpStatus());
     }
+    if (remote && !ServeRemote(*remote, *parsed.Options)) return endBeforeStart(gasmixer::HeadlessRun::Failed);
     QCoreApplication::processEvents();
     if (early) {
         std::cerr << "gasmixer-run: stopped by signal " << *early << " before the program started\n";

@@ -92,6 +92,7 @@ protected:
     std::optional<WorkingFolder> inScratch;
     std::string journalFolder;  // the scratch folder's, unless a test sets its own first
     std::string settingsPath;   // where the set-up is remembered; empty: nowhere
+    std::optional<ListenAddress> api;  // as --api gives it
 
     static constexpr int SetupPage = 0;
     static constexpr int OperationPage = 1;
@@ -143,6 +144,7 @@ protected:
                               .wettingTiming = *wettingTiming};
         services.journalFolder = journalFolder;
         services.settingsPath = settingsPath;
+        services.api = api;
         services.writeFile = [this](const std::string& path, const ContentProducer& content) {
             return writeFile ? writeFile(path, content) : WriteFileAtomically(path, content);
         };

@@ -2,13 +2,19 @@
 // process.
 #include "RunProcess.h"
 
+#include "remote/RemoteSettings.h"
+#include "tests/remote/HttpClient.h"
+
 #include "sim/Faults.h"
 #include "sim/SimulatorHost.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -257,6 +263,34 @@ TEST_F(GasmixerRun, AHeldLastStepRunsOnUntilASignal)
     run.Signal(SIGTERM);
     EXPECT_EQ(run.Wait(), 0) << run.Err();
     EXPECT_TRUE(Contains(Read(Path("held.csv")), ";Dilution;"));
+}
+
+TEST_F(GasmixerRun, ServesTheApiWithTheSettingsTokensWhileItRuns)
+{
+    // The HTTP client needs an application's event loop.
+    int argc = 1;
+    char name[] = "test_run";
+    char* argv[] = {name, nullptr};
+    const QCoreApplication application(argc, argv);
+    QTcpServer probe;  // a port nothing listens on now
+    probe.listen(QHostAddress::LocalHost, 0);
+    const std::uint16_t port = probe.serverPort();
+    probe.close();
+    const QString program = Program("mixture;2000;0;;0.02\nhold;;;;\n");
+    RunProcess run({program, "--fake", "--save", Path("served.csv"), "--api", QString::number(port)}, StateHome());
+    ASSERT_TRUE(run.WaitForLine("step;")) << run.Err();
+    EXPECT_TRUE(Contains(run.Err(), "Remote access on http://127.0.0.1:" + std::to_string(port) + "/ (read only)"))
+        << run.Err();
+
+    const RemoteSettings kept = ReadRemoteSettings((StateHome() + "/gasmixer/gasmixer.conf").toStdString());
+    ASSERT_EQ(kept.ReadToken.size(), 64u) << "made in the settings file";
+    HttpClient http(port);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return http.Get("/api/v1/status", kept.ReadToken).Json()["mode"].toString() == "Dilution"; }, 30'000));
+    EXPECT_EQ(http.Call("POST", "/api/v1/mode", kept.ControlToken, R"({"mode":"stop"})").Status, 403)
+        << "control stays off unless the settings allow it";
+    run.Signal(SIGTERM);
+    EXPECT_EQ(run.Wait(), 0) << run.Err();
 }
 
 class GasmixerRunStopped : public GasmixerRun, public ::testing::WithParamInterface<int> {};

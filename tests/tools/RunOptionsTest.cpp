@@ -90,6 +90,14 @@ TEST(RunOptions, FakeNeedsNoPortsNorGases)
     EXPECT_TRUE(ParseRunOptions({"--help", "--bogus"}).Options->Help);
 }
 
+TEST(RunOptions, ApiIsOptionalAndTakesAnAddressAndPort)
+{
+    EXPECT_EQ(ParseRunOptions(Full).Options->Api, "");
+    std::vector<std::string> args = Full;
+    args.insert(args.end(), {"--api", "0.0.0.0:8470"});
+    EXPECT_EQ(ParseRunOptions(args).Options->Api, "0.0.0.0:8470");
+}
+
 TEST(RunOptions, RefusesWhatItCannotFollow)
 {
     const auto with = [](std::vector<std::string> extra) {
@@ -125,6 +133,8 @@ TEST(RunOptions, RefusesWhatItCannotFollow)
         {with({"--line-lost-stop", "-1"}), "--line-lost-stop takes whole seconds from 0 to 86400"},
         {with({"--line-lost-stop", "ten"}), "--line-lost-stop takes whole seconds from 0 to 86400"},
         {with({"--line-lost-stop", "86401"}), "--line-lost-stop takes whole seconds from 0 to 86400"},
+        {with({"--api", "0"}), "--api takes [ADDRESS:]PORT, a port from 1 to 65535, got '0'"},
+        {with({"--api", "lab:8470"}), "--api takes [ADDRESS:]PORT, a port from 1 to 65535, got 'lab:8470'"},
     };
     for (const auto& c : cases) {
         const ParsedRunOptions parsed = ParseRunOptions(c.args);

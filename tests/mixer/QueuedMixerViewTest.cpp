@@ -1,7 +1,7 @@
 // The window's side of the mixer's news: told from the mixer's thread, it
 // arrives on the window's thread in order, and news that fails to show does
 // not hold back what comes after it.
-#include "app/QueuedMixerView.h"
+#include "mixer/QueuedMixerView.h"
 
 #include <QCoreApplication>
 #include <QTest>

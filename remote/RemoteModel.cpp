@@ -1,0 +1,279 @@
+#include "remote/RemoteModel.h"
+
+#include "common/Version.h"
+#include "records/ColumnInfo.h"
+#include "runreport/ProducedUncertainty.h"
+
+#include <QJsonArray>
+
+#include <cmath>
+#include <cstdio>
+
+namespace gasmixer {
+
+namespace {
+
+// "2026-12-12T10:04:05", local time as the window shows it.
+QString IsoTime(TDateTime time)
+{
+    const DateTimeParts p = DecodeDateTime(time);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                  p.second);
+    return QString::fromLatin1(text);
+}
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+QJsonValue OrNull(const std::optional<double>& value)
+{
+    return value && std::isfinite(*value) ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonArray Lines(const std::vector<std::string>& lines)
+{
+    QJsonArray array;
+    for (const std::string& line : lines) array.append(Text(line));
+    return array;
+}
+
+bool RunsMixture(TMixerState mode)
+{
+    return mode == TMixerState::Dilution || mode == TMixerState::Bypass || mode == TMixerState::Flushing;
+}
+
+}  // namespace
+
+RemoteModel::RemoteModel(TAccuracySettings accuracy) : accuracy_(std::move(accuracy)) {}
+
+bool RemoteModel::EquipmentValidated() const
+{
+    return relayChecked_ && mfcChecked_ && !snapshot_.GasA.empty() && !snapshot_.GasB.empty();
+}
+
+std::optional<std::string> RemoteModel::OperationRefusal() const
+{
+    if (!relayChecked_ || !mfcChecked_) return "The equipment is not validated: choose its ports in the Setup tab";
+    if (snapshot_.GasA.empty() || snapshot_.GasB.empty()) return "No gases are selected: choose them in the Setup tab";
+    if (!snapshot_.Alarms.empty()) return "An alarm stands: " + snapshot_.Alarms.front();
+    return std::nullopt;
+}
+
+void RemoteModel::Tell(const char* type, QJsonObject data)
+{
+    data.insert("seq", static_cast<qint64>(++seq_));
+    if (listener_) listener_({seq_, type, std::move(data)});
+}
+
+void RemoteModel::StateChanged(const MixerSnapshot& snapshot)
+{
+    const MixerSnapshot before = std::exchange(snapshot_, snapshot);
+    if (snapshot.TickCount != before.TickCount) ticks_.Observe(snapshot.LastTickSeconds);
+    if (snapshot.Mode != before.Mode)
+        Tell("mode", {{"mode", Text(std::string(MixerStateName(snapshot.Mode)))},
+                      {"method", Text(snapshot.MixingMethod)}});
+    if (snapshot.RelayPort != before.RelayPort || snapshot.MfcPort != before.MfcPort ||
+        snapshot.GasA != before.GasA || snapshot.GasB != before.GasB)
+        Tell("setup", Equipment());
+}
+
+void RemoteModel::RelayBoardChecked(bool ok)
+{
+    relayChecked_ = ok;
+    Tell("setup", Equipment());
+}
+
+void RemoteModel::MfcChecked(bool ok)
+{
+    mfcChecked_ = ok;
+    Tell("setup", Equipment());
+}
+
+void RemoteModel::GasChosen(int, const std::optional<TGasBLimitRange>&) { Tell("setup", Equipment()); }
+
+void RemoteModel::PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined)
+{
+    planReport_ = report;
+    planDefined_ = defined;
+    if (defined) {
+        requestedA_ = gasAPpm;
+        requestedH2O_ = h2oPpm;
+    }
+    Tell("plan", Plan());
+}
+
+void RemoteModel::GridRowWritten(int row, const std::vector<std::string>& cells)
+{
+    if (row < 1) return;
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (rows_.size() <= index) {
+        rows_.resize(index + 1);
+        rowStored_.resize(index + 1);
+    }
+    if (rowStored_[index]) return;
+    // A mark of the table, not a stored row: its cells as they read.
+    QJsonObject object{{"row", row}};
+    for (const RColInfo& column : DefaultColumnInfo()) {
+        const auto at = static_cast<std::size_t>(column.ColID);
+        object.insert(Text(column.Caption), at < cells.size() && !cells[at].empty() ? QJsonValue(Text(cells[at]))
+                                                                                     : QJsonValue(QJsonValue::Null));
+    }
+    rows_[index] = object;
+}
+
+void RemoteModel::RowStored(int row, const RecordRow& record)
+{
+    if (row < 1) return;
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (rows_.size() <= index) {
+        rows_.resize(index + 1);
+        rowStored_.resize(index + 1);
+    }
+    QJsonObject object{{"row", row}};
+    const TColumnInfo& columns = DefaultColumnInfo();
+    for (int field = 0; field < RecordFieldCount; ++field) {
+        const QString caption = Text(columns[static_cast<std::size_t>(field)].Caption);
+        if (field == FieldTime) object.insert(caption, IsoTime(record.Time()));
+        else if (field == FieldMode) object.insert(caption, Text(record.Mode));
+        else if (field == FieldMethod) object.insert(caption, Text(record.Method));
+        else object.insert(caption, OrNull(record.Values[static_cast<std::size_t>(field)]));
+    }
+    rows_[index] = object;
+    rowStored_[index] = true;
+    ++rowsStored_;
+    lastRow_ = record;
+    lastUncertainty_ = ProducedUncertaintyOf(snapshot_, record, accuracy_);
+    QJsonObject event = Produced();
+    event.insert("row", row);
+    Tell("row", event);
+}
+
+void RemoteModel::DeliveryAlarmChanged(const DeliveryAlarm& alarm)
+{
+    if (alarm.Short) deliveryAlarms_[alarm.Gas] = alarm.Line;
+    else deliveryAlarms_.erase(alarm.Gas);
+    Tell("alarm", {{"kind", "delivery_short"}, {"line", Text(alarm.Line)}, {"standing", alarm.Short},
+                   {"time", IsoTime(alarm.Time)}});
+}
+
+void RemoteModel::MixerAlarmChanged(const MixerAlarm& alarm)
+{
+    const bool unconfirmed = alarm.Line.starts_with("Not confirmed") || alarm.Line.starts_with("Confirmed");
+    Tell("alarm", {{"kind", unconfirmed ? "command_unconfirmed" : "line_lost"}, {"line", Text(alarm.Line)},
+                   {"standing", alarm.Standing}, {"time", IsoTime(alarm.Time)}});
+}
+
+void RemoteModel::ProgramStepStarted(const ScheduledStep& entry) { programEntry_ = entry; }
+
+void RemoteModel::ProgramStatusChanged(const ProgramRunStatus& status)
+{
+    if (status.Running && !program_.Running) programEnd_.clear();
+    program_ = status;
+    Tell("program", Program());
+}
+
+void RemoteModel::ProgramEnded(const std::string& line)
+{
+    programEnd_ = line;
+    Tell("program", Program());
+}
+
+std::vector<std::string> RemoteModel::StandingAlarms() const
+{
+    std::vector<std::string> alarms = snapshot_.Alarms;
+    for (const auto& [gas, line] : deliveryAlarms_) alarms.push_back(line);
+    return alarms;
+}
+
+QJsonObject RemoteModel::Equipment() const
+{
+    return {{"relay_port", Text(snapshot_.RelayPort)}, {"mfc_port", Text(snapshot_.MfcPort)},
+            {"gas_a", Text(snapshot_.GasA)},           {"gas_b", Text(snapshot_.GasB)},
+            {"relay_board_ok", relayChecked_},         {"mfc_ok", mfcChecked_},
+            {"validated", EquipmentValidated()}};
+}
+
+QJsonObject RemoteModel::Program() const
+{
+    QJsonObject program{{"running", program_.Running},
+                        {"text", Text(program_.Running || programEnd_.empty() ? program_.Text : programEnd_)},
+                        {"elapsed_minutes", program_.ElapsedMinutes}};
+    const bool onStep = program_.Running && programEntry_;
+    program.insert("step", onStep ? QJsonValue(programEntry_->Step + 1) : QJsonValue(QJsonValue::Null));
+    program.insert("pass", onStep ? QJsonValue(programEntry_->Pass) : QJsonValue(QJsonValue::Null));
+    program.insert("passes", onStep ? QJsonValue(programEntry_->Passes) : QJsonValue(QJsonValue::Null));
+    program.insert("stair", onStep && programEntry_->Stairs > 0 ? QJsonValue(programEntry_->Stair)
+                                                                 : QJsonValue(QJsonValue::Null));
+    program.insert("stairs", onStep && programEntry_->Stairs > 0 ? QJsonValue(programEntry_->Stairs)
+                                                                  : QJsonValue(QJsonValue::Null));
+    program.insert("step_minutes_left", onStep ? QJsonValue(std::max(0.0, programEntry_->EndMinutes() -
+                                                                              program_.ElapsedMinutes))
+                                               : QJsonValue(QJsonValue::Null));
+    return program;
+}
+
+QJsonObject RemoteModel::Produced() const
+{
+    if (!lastRow_) return {};
+    const auto uncertainty = [this](TSpecies species) {
+        return lastUncertainty_ ? QJsonValue(lastUncertainty_->Species[species].Expanded)
+                                : QJsonValue(QJsonValue::Null);
+    };
+    return {{"time", IsoTime(lastRow_->Time())},
+            {"mode", Text(lastRow_->Mode)},
+            {"a_ppm", OrNull(lastRow_->Values[FieldAPpm])},
+            {"b_ppm", OrNull(lastRow_->Values[FieldBPpm])},
+            {"h2o_ppm", OrNull(lastRow_->Values[FieldH2OPpm])},
+            {"a_expanded_uncertainty_ppm", uncertainty(SpeciesA)},
+            {"b_expanded_uncertainty_ppm", uncertainty(SpeciesB)},
+            {"h2o_expanded_uncertainty_ppm", uncertainty(SpeciesH2O)}};
+}
+
+QJsonObject RemoteModel::Plan() const
+{
+    return {{"defined", planDefined_},
+            {"method", Text(snapshot_.MixingMethod)},
+            {"flow_a_g_per_min", snapshot_.RequiredFlowA},
+            {"flow_b_g_per_min", snapshot_.RequiredFlowB},
+            {"wetting_fraction", snapshot_.WettingFraction},
+            {"report", Lines(planReport_)}};
+}
+
+QJsonObject RemoteModel::Status() const
+{
+    QJsonObject requested;
+    requested.insert("a_ppm", requestedA_ ? QJsonValue(*requestedA_) : QJsonValue(QJsonValue::Null));
+    requested.insert("h2o_ppm", requestedH2O_ ? QJsonValue(*requestedH2O_) : QJsonValue(QJsonValue::Null));
+    requested.insert("b_ppm", requestedA_ ? QJsonValue(1'000'000 - *requestedA_ - requestedH2O_.value_or(0))
+                                          : QJsonValue(QJsonValue::Null));
+    requested.insert("b_limit_g_per_min", snapshot_.GasBLimit);
+
+    const QJsonObject produced = Produced();
+    return {{"mode", Text(std::string(MixerStateName(snapshot_.Mode)))},
+            {"method", Text(snapshot_.MixingMethod)},
+            {"requested", requested},
+            {"plan", Plan()},
+            {"produced", produced.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(produced)},
+            {"alarms", Lines(StandingAlarms())},
+            {"program", Program()},
+            {"auto_stop", RunsMixture(snapshot_.Mode) ? QJsonValue(IsoTime(snapshot_.StopDeadline))
+                                                      : QJsonValue(QJsonValue::Null)},
+            {"equipment", Equipment()},
+            {"ph2o_atm", snapshot_.PH2O},
+            {"water_temperature_celsius", OrNull(snapshot_.WaterTemperature)},
+            {"rows", static_cast<qint64>(rows_.size())},
+            {"version", Text(std::string(GasMixerVersion))}};
+}
+
+QJsonObject RemoteModel::RowsAfter(int after, int limit) const
+{
+    QJsonArray rows;
+    int next = std::max(after, 0);
+    for (auto index = static_cast<std::size_t>(next); index < rows_.size() && rows.size() < limit; ++index) {
+        rows.append(rows_[index]);
+        next = static_cast<int>(index) + 1;
+    }
+    return {{"rows", rows}, {"next", next}};
+}
+
+}  // namespace gasmixer

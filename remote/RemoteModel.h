@@ -1,0 +1,95 @@
+#pragma once
+
+#include "mixer/MixerView.h"
+#include "remote/TickHistogram.h"
+#include "uncertainty/AccuracySettings.h"
+#include "uncertainty/MixtureUncertainty.h"
+
+#include <QJsonObject>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gasmixer {
+
+// One piece of live news: "row", "mode", "plan", "alarm", "program" or "setup".
+struct RemoteEvent {
+    std::uint64_t Seq = 0;
+    std::string Type;
+    QJsonObject Data;
+};
+
+// The mixer as a remote client sees it, kept from what the mixer tells, on
+// the server's thread: the status, the table's rows, the figures of the
+// metrics, and the events that follow each change.
+class RemoteModel final : public MixerView {
+public:
+    explicit RemoteModel(TAccuracySettings accuracy);
+
+    using Listener = std::function<void(const RemoteEvent&)>;
+    void SetListener(Listener listener) { listener_ = std::move(listener); }
+    void SetAccuracy(const TAccuracySettings& accuracy) { accuracy_ = accuracy; }
+
+    const MixerSnapshot& Snapshot() const { return snapshot_; }
+    const TAccuracySettings& Accuracy() const { return accuracy_; }
+    // The set-up's three checks, as the window's conclusion has them.
+    bool EquipmentValidated() const;
+    // Why the window would refuse an operation other than Stop now; nothing when it would not.
+    std::optional<std::string> OperationRefusal() const;
+
+    QJsonObject Status() const;
+    // Rows after `after`, at most `limit`, with the number to ask after next.
+    QJsonObject RowsAfter(int after, int limit) const;
+    // The Prometheus text format.
+    std::string Metrics() const;
+
+    void StateChanged(const MixerSnapshot& snapshot) override;
+    void RelayBoardChecked(bool ok) override;
+    void MfcChecked(bool ok) override;
+    void GasChosen(int address, const std::optional<TGasBLimitRange>& range) override;
+    void PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined) override;
+    void GridRowWritten(int row, const std::vector<std::string>& cells) override;
+    void RowStored(int row, const RecordRow& record) override;
+    void DeliveryAlarmChanged(const DeliveryAlarm& alarm) override;
+    void MixerAlarmChanged(const MixerAlarm& alarm) override;
+    void ProgramStepStarted(const ScheduledStep& entry) override;
+    void ProgramStatusChanged(const ProgramRunStatus& status) override;
+    void ProgramEnded(const std::string& line) override;
+
+private:
+    void Tell(const char* type, QJsonObject data);
+    QJsonObject Equipment() const;
+    QJsonObject Program() const;
+    QJsonObject Produced() const;
+    QJsonObject Plan() const;
+    std::vector<std::string> StandingAlarms() const;
+
+    TAccuracySettings accuracy_;
+    Listener listener_;
+    std::uint64_t seq_ = 0;
+    MixerSnapshot snapshot_;
+    bool relayChecked_ = false;
+    bool mfcChecked_ = false;
+    // What the adopted plan was asked for.
+    std::optional<int> requestedA_;
+    std::optional<int> requestedH2O_;
+    std::vector<std::string> planReport_;
+    bool planDefined_ = false;
+    // The table's rows from row 1 on, as JSON objects named by the columns.
+    std::vector<QJsonObject> rows_;
+    std::vector<bool> rowStored_;
+    std::optional<RecordRow> lastRow_;
+    std::optional<TMixtureUncertainty> lastUncertainty_;
+    std::uint64_t rowsStored_ = 0;
+    std::map<char, std::string> deliveryAlarms_;  // standing, by gas
+    ProgramRunStatus program_;
+    std::optional<ScheduledStep> programEntry_;
+    std::string programEnd_;
+    TickHistogram ticks_;
+};
+
+}  // namespace gasmixer

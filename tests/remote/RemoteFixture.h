@@ -1,0 +1,102 @@
+#pragma once
+
+#include "mixer/Mixer.h"
+#include "mixer/MixerThread.h"
+#include "mixer/TeeMixerView.h"
+#include "remote/RemoteAccess.h"
+#include "sim/SimulatorHost.h"
+#include "tests/remote/HttpClient.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace gasmixer::test {
+
+// The Debug tab's lines, told from the mixer's thread.
+class DebugLines final : public MixerView {
+public:
+    void DevFeedback(const std::string& line) override
+    {
+        const std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+    }
+    std::vector<std::string> Lines() const
+    {
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+// A mixer on its own thread on the in-process simulator, its remote access
+// served on a free port of 127.0.0.1 with control allowed, and a real HTTP
+// client. The test's thread is the server's.
+class RemoteFixture : public ::testing::Test {
+protected:
+    static sim::SimulatorOptions Unpaced()
+    {
+        sim::SimulatorOptions options;
+        options.pacing = false;
+        return options;
+    }
+
+    void SetUp() override
+    {
+        settings = WithTokens({true, {"127.0.0.1", 0}, {}, {}, true});
+        remote.Apply(settings);
+        ASSERT_TRUE(remote.Port());
+        http = std::make_unique<HttpClient>(*remote.Port());
+    }
+    void TearDown() override { thread.reset(); }
+
+    // Validated with O2 in N2, then on its thread. A loaded machine may let
+    // a validation reply come late: the operator would click again, and so
+    // does this.
+    void Ready()
+    {
+        mixer.ChoosePorts(host.RelayBoardPath(), host.MfcLinePath());
+        const auto validated = [this] { return mixer.Snapshot().RelayBoardOK && mixer.Snapshot().MFCOK; };
+        for (int attempt = 0; attempt < 3 && !validated(); ++attempt) mixer.Validate();
+        mixer.ChooseGas(1, "O2");
+        mixer.ChooseGas(2, "N2");
+        mixer.ReadWaterTemperature();
+        mixer.TellState();
+        Run();
+        ASSERT_TRUE(remote.Model().EquipmentValidated());
+    }
+    void Run() { thread = std::make_unique<MixerThread>(mixer); }
+
+    bool WaitForMode(const char* mode)
+    {
+        return QTest::qWaitFor([&] { return Get("/api/v1/status").Json()["mode"].toString() == mode; }, 30'000);
+    }
+    HttpAnswer Get(const QString& path) { return http->Get(path, settings.ReadToken); }
+    HttpAnswer Post(const QString& path, const QByteArray& body)
+    {
+        return http->Call("POST", path, settings.ControlToken, body);
+    }
+
+    sim::SimulatorHost host{Unpaced()};
+    SystemClock clock;
+    DebugLines debug;
+    RemoteAccess remote{TAccuracySettings{}, RemoteHost{[this](TMixer::Command command, bool urgent) {
+                            if (urgent) mixer.PostUrgent(std::move(command));
+                            else mixer.Post(std::move(command));
+                        }}};
+    TeeMixerView views{debug, remote.View()};
+    TMixer mixer{MixerServices{.clock = clock, .journalFolder = {}}, views};
+    std::unique_ptr<MixerThread> thread;
+    RemoteSettings settings;
+    std::unique_ptr<HttpClient> http;
+};
+
+}  // namespace gasmixer::test
