@@ -25,8 +25,7 @@ void TForm1::RemoteSettingsChanged(const RemoteSettings& settings)
         DevFeedback("The remote access settings could not be written to " + services_.settingsPath);
     const std::vector<std::string> lines = remote_->Apply(settings);
     for (const std::string& line : lines) DevFeedback(line);
-    if (!settings.Enabled) GroupBoxRemote->ShowState({"Off"});
-    else if (!lines.empty()) GroupBoxRemote->ShowState(lines);
+    GroupBoxRemote->ShowState(settings.Enabled ? lines : std::vector<std::string>{"Off"});
 }
 
 }  // namespace gasmixer

@@ -125,9 +125,9 @@ void TForm1::BuildSetupTab()
     grid->addWidget(GroupBox4, 1, 0, 1, 2);
     grid->addWidget(GroupBox5, 2, 0, 1, 2);
     GroupBoxAccuracy = new TAccuracyGroup(Setup);
-    grid->addWidget(GroupBoxAccuracy, 2, 2);
+    grid->addWidget(GroupBoxAccuracy, 2, 2, 2, 1);
     GroupBoxRemote = new TRemoteGroup(Setup);
-    grid->addWidget(GroupBoxRemote, 3, 0, 1, 3);
+    grid->addWidget(GroupBoxRemote, 3, 0, 1, 2);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
 

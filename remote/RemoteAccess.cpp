@@ -2,6 +2,22 @@
 
 namespace gasmixer {
 
+namespace {
+
+// Where it listens and what it allows, and a warning beyond this computer.
+std::vector<std::string> ServingLines(const RemoteSettings& settings, std::uint16_t port)
+{
+    std::vector<std::string> lines{"Remote access on http://" + settings.Address.Host + ":" + std::to_string(port) +
+                                   "/" + (settings.AllowControl ? "" : " (read only)")};
+    if (!IsLoopback(settings.Address.Host))
+        lines.push_back("Warning: remote access listens on " + settings.Address.Host +
+                        ", beyond this computer. Keep it on 127.0.0.1, or reach it through an SSH tunnel or a "
+                        "TLS reverse proxy.");
+    return lines;
+}
+
+}  // namespace
+
 RemoteAccess::RemoteAccess(TAccuracySettings accuracy, RemoteHost host)
     : model_(std::move(accuracy)), queued_(model_, context_), host_(std::move(host))
 {
@@ -22,7 +38,7 @@ std::vector<std::string> RemoteAccess::Apply(const RemoteSettings& settings)
     if (server_ && serving_ && serving_->Address == settings.Address) {
         server_->SetTokens({settings.ReadToken, settings.ControlToken, settings.AllowControl});
         serving_ = settings;
-        return {};
+        return ServingLines(settings, *port_);
     }
     server_.reset();
     port_.reset();
@@ -34,13 +50,7 @@ std::vector<std::string> RemoteAccess::Apply(const RemoteSettings& settings)
     server_ = std::move(server);
     serving_ = settings;
     port_ = port;
-    std::vector<std::string> lines{"Remote access on http://" + settings.Address.Host + ":" + std::to_string(*port) +
-                                   "/" + (settings.AllowControl ? "" : " (read only)")};
-    if (!IsLoopback(settings.Address.Host))
-        lines.push_back("Warning: remote access listens on " + settings.Address.Host +
-                        ", beyond this computer. Keep it on 127.0.0.1, or reach it through an SSH tunnel or a "
-                        "TLS reverse proxy.");
-    return lines;
+    return ServingLines(settings, *port);
 }
 
 }  // namespace gasmixer

@@ -27,7 +27,8 @@ public:
     RemoteModel& Model() { return model_; }
 
     // Serves as `settings` say, or stops; the lines to show: where it
-    // listens, a warning beyond this computer, or why it cannot.
+    // listens and whether it allows control, a warning beyond this computer,
+    // or why it cannot.
     std::vector<std::string> Apply(const RemoteSettings& settings);
     // The port served; nothing while off.
     std::optional<std::uint16_t> Port() const { return port_; }

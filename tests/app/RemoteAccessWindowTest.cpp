@@ -8,6 +8,7 @@
 #include "tests/remote/HttpClient.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,7 +63,10 @@ TEST_F(RemoteAccessWindowTest, TheSetupGroupServesWithPrivateTokensAndControlOnl
     EXPECT_EQ(http.Call("POST", "/api/v1/mixture", kept.ControlToken, R"({"a_ppm":3000})").Status, 403)
         << "control is off until allowed";
 
+    EXPECT_TRUE(group.LabelRemoteState->text().endsWith("(read only)"));
     group.CheckBoxAllowControl->click();
+    EXPECT_EQ(group.LabelRemoteState->text().toStdString(),
+              "Remote access on http://127.0.0.1:" + std::to_string(port) + "/");
     const HttpAnswer applied = http.Call("POST", "/api/v1/mixture", kept.ControlToken, R"({"a_ppm":3000})");
     ASSERT_EQ(applied.Status, 200) << applied.Body.constData();
     SyncWithMixer();
