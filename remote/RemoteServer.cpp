@@ -1,6 +1,7 @@
 #include "remote/RemoteServer.h"
 
 #include "mixer/MixturePlanInput.h"
+#include "remote/BoundedTcpServer.h"
 #include "program/ProgramFile.h"
 #include "tools/PlanJson.h"
 
@@ -102,7 +103,8 @@ RemoteServer::~RemoteServer()
 
 std::optional<std::uint16_t> RemoteServer::Listen(const ListenAddress& address, std::string& error)
 {
-    auto server = std::make_unique<QTcpServer>();
+    // A body at its limit and its headers pass; more is never read whole.
+    auto server = std::make_unique<BoundedTcpServer>(2 * MaxBodyBytes);
     if (!server->listen(QHostAddress(QString::fromStdString(address.Host)), address.Port)) {
         error = "Cannot listen on " + address.Host + ":" + std::to_string(address.Port) + ": " +
                 server->errorString().toStdString();

@@ -4,6 +4,7 @@
 #include "tests/remote/RemoteFixture.h"
 
 #include <QJsonArray>
+#include <QTcpSocket>
 
 #include <algorithm>
 
@@ -266,6 +267,24 @@ TEST_F(RemoteApiTest, EventStreamsAreCappedAndAClosedOneFreesItsPlace)
     ASSERT_TRUE(QTest::qWaitFor([&] { return remote.Server()->EventStreamCount() < EventStreams::MaxStreams; },
                                 30'000));
     EXPECT_EQ(extra.OpenEvents(settings.ReadToken)->Status(), 200);
+}
+
+TEST_F(RemoteApiTest, AClientSendingAHugeBodyIsLetGoBeforeItIsReadWhole)
+{
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, *remote.Port());
+    ASSERT_TRUE(client.waitForConnected(30'000));
+    client.write("POST /api/v1/mixture HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000000\r\n\r\n");
+    const QByteArray chunk(64 * 1024, ' ');
+    // Written as the server reads, until it lets go.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (client.state() != QAbstractSocket::ConnectedState) return true;
+            if (client.bytesToWrite() < 4 * chunk.size()) client.write(chunk);
+            return false;
+        },
+        60'000));
+    EXPECT_EQ(Get("/api/v1/status").Status, 200) << "others are still served";
 }
 
 TEST_F(RemoteApiTest, TenFailedAttemptsRefuseTheClientEvenWithTheRightToken)
