@@ -82,11 +82,8 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     BuildProgramTab();
 
     queuedView_ = std::make_unique<QueuedMixerView>(*this, *this);
-    remote_ = std::make_unique<RemoteAccess>(accuracy_, RemoteHost{[this](TMixer::Command command, bool urgent) {
-                                                                      if (urgent) mixer_->PostUrgent(std::move(command));
-                                                                      else mixer_->Post(std::move(command));
-                                                                  },
-                                                                  services_.monotonic});
+    remote_ = std::make_unique<RemoteAccess>(
+        accuracy_, RemoteHost{[this]() -> TMixer& { return *mixer_; }, services_.monotonic});
     views_ = std::make_unique<TeeMixerView>(*queuedView_, remote_->View());
     mixer_ = std::make_unique<TMixer>(MixerServices{.clock = services_.clock,
                                                     .monotonic = services_.monotonic,

@@ -4,9 +4,9 @@
 #include "app/PlanUncertaintyBar.h"
 #include "controls/RtNumericUpDn.h"
 #include "plot/MixturePlot.h"
+#include "remote/RemoteAccess.h"
 #include "runreport/AdoptedPlan.h"
 #include "runreport/ProducedUncertainty.h"
-#include "remote/RemoteAccess.h"
 #include "uncertainty/AccuracyStore.h"
 #include "uncertainty/MixtureUncertainty.h"
 

@@ -11,8 +11,8 @@
 //
 //   bench_api                  60 s for each measured stretch of a) and b)
 //   bench_api --seconds N      N s
-#include "app/GuardedApplication.h"
 #include "app/RemoteGroup.h"
+#include "bench/BenchMain.h"
 #include "bench/BenchMixer.h"
 #include "bench/BenchTiming.h"
 #include "bench/PlainHttp.h"
@@ -23,7 +23,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -361,22 +360,8 @@ int Run(Steady::duration length)
 
 int main(int argc, char** argv)
 {
-    gasmixer::bench::UseOffscreenPlatform();
-    gasmixer::GuardedApplication application(argc, argv);
-    double seconds = 60.0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc && std::atof(argv[i + 1]) > 0) {
-            seconds = std::atof(argv[++i]);
-        } else {
-            std::printf("usage: %s [--seconds N]\n", argv[0]);
-            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-        }
-    }
-    try {
+    return gasmixer::bench::BenchMain(argc, argv, "bench_api", "--seconds", 60.0, [](double seconds) {
         const auto length = std::chrono::duration<double>(seconds);
         return gasmixer::bench::Run(std::chrono::duration_cast<gasmixer::bench::Steady::duration>(length));
-    } catch (const std::exception& error) {
-        std::printf("bench_api: %s\n", error.what());
-        return 1;
-    }
+    });
 }

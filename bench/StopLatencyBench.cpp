@@ -7,7 +7,7 @@
 //
 //   bench_stop                 10 stops in each case
 //   bench_stop --stops N       N stops in each case
-#include "app/GuardedApplication.h"
+#include "bench/BenchMain.h"
 #include "bench/BenchMixer.h"
 #include "bench/BenchTiming.h"
 
@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -114,21 +113,6 @@ int Run(int stops)
 
 int main(int argc, char** argv)
 {
-    gasmixer::bench::UseOffscreenPlatform();
-    gasmixer::GuardedApplication application(argc, argv);
-    int stops = 10;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--stops") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0) {
-            stops = std::atoi(argv[++i]);
-        } else {
-            std::printf("usage: %s [--stops N]\n", argv[0]);
-            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-        }
-    }
-    try {
-        return gasmixer::bench::Run(stops);
-    } catch (const std::exception& error) {
-        std::printf("bench_stop: %s\n", error.what());
-        return 1;
-    }
+    return gasmixer::bench::BenchMain(argc, argv, "bench_stop", "--stops", 10,
+                                      [](double stops) { return gasmixer::bench::Run(static_cast<int>(stops)); });
 }

@@ -9,7 +9,7 @@
 //
 //   bench_ticks                one minute in each mode
 //   bench_ticks --minutes N    N minutes in each mode
-#include "app/GuardedApplication.h"
+#include "bench/BenchMain.h"
 #include "bench/BenchMixer.h"
 #include "bench/WindowFigures.h"
 
@@ -17,7 +17,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -79,22 +78,8 @@ void Run(double minutes)
 
 int main(int argc, char** argv)
 {
-    gasmixer::bench::UseOffscreenPlatform();
-    gasmixer::GuardedApplication application(argc, argv);
-    double minutes = 1.0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--minutes") == 0 && i + 1 < argc) {
-            minutes = std::stod(argv[++i]);
-        } else {
-            std::printf("usage: %s [--minutes N]\n", argv[0]);
-            return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
-        }
-    }
-    try {
+    return gasmixer::bench::BenchMain(argc, argv, "bench_ticks", "--minutes", 1.0, [](double minutes) {
         gasmixer::bench::Run(minutes);
-    } catch (const std::exception& error) {
-        std::printf("bench_ticks: %s\n", error.what());
-        return 1;
-    }
-    return 0;
+        return 0;
+    });
 }

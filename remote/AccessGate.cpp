@@ -38,11 +38,11 @@ AccessGate::Answer AccessGate::Check(const std::string& client, std::string_view
         NoteFailure(client, now);
         return {401, token.empty() ? "A bearer token is needed" : "Unknown token"};
     }
-    if (needed == AccessNeeded::Control) {
-        if (!tokens_.AllowControl) return {403, "Control is not allowed on this mixer"};
-        if (!control) return {403, "The read token cannot control the mixer"};
-    }
-    return {};
+    const bool mayControl = control && tokens_.AllowControl;
+    if (needed == AccessNeeded::Control && !mayControl)
+        return {403, tokens_.AllowControl ? "The read token cannot control the mixer"
+                                          : "Control is not allowed on this mixer"};
+    return {0, {}, mayControl};
 }
 
 void AccessGate::NoteFailure(const std::string& client, double now)

@@ -22,10 +22,12 @@ public:
         std::string Control;
         bool AllowControl = false;
     };
-    // The HTTP status of a refusal and its reason; status 0 lets it through.
+    // The HTTP status of a refusal and its reason; status 0 lets it through,
+    // and says whether the token may control as well.
     struct Answer {
         int Status = 0;
         std::string Reason;
+        bool MayControl = false;
         bool Allowed() const { return Status == 0; }
     };
 

@@ -74,7 +74,6 @@ RemoteCommand ModeCommand(ModeRequest mode, const std::string& client)
             PressBypass(mixer);
             break;
         }
-        mixer.TellState();
         return {200, ModeJson(mixer)};
     };
 }

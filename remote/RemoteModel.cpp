@@ -48,12 +48,12 @@ RemoteModel::RemoteModel(TAccuracySettings accuracy) : accuracy_(std::move(accur
 
 bool RemoteModel::EquipmentValidated() const
 {
-    return relayChecked_ && mfcChecked_ && !snapshot_.GasA.empty() && !snapshot_.GasB.empty();
+    return snapshot_.RelayBoardOK && snapshot_.MFCOK && !snapshot_.GasA.empty() && !snapshot_.GasB.empty();
 }
 
 std::optional<std::string> RemoteModel::OperationRefusal() const
 {
-    if (!relayChecked_ || !mfcChecked_) return "The equipment is not validated: choose its ports in the Setup tab";
+    if (!snapshot_.RelayBoardOK || !snapshot_.MFCOK) return "The equipment is not validated: choose its ports in the Setup tab";
     if (snapshot_.GasA.empty() || snapshot_.GasB.empty()) return "No gases are selected: choose them in the Setup tab";
     if (!snapshot_.Alarms.empty()) return "An alarm stands: " + snapshot_.Alarms.front();
     return std::nullopt;
@@ -73,23 +73,10 @@ void RemoteModel::StateChanged(const MixerSnapshot& snapshot)
         Tell("mode", {{"mode", Text(std::string(MixerStateName(snapshot.Mode)))},
                       {"method", Text(snapshot.MixingMethod)}});
     if (snapshot.RelayPort != before.RelayPort || snapshot.MfcPort != before.MfcPort ||
-        snapshot.GasA != before.GasA || snapshot.GasB != before.GasB)
+        snapshot.GasA != before.GasA || snapshot.GasB != before.GasB || snapshot.RelayBoardOK != before.RelayBoardOK ||
+        snapshot.MFCOK != before.MFCOK)
         Tell("setup", Equipment());
 }
-
-void RemoteModel::RelayBoardChecked(bool ok)
-{
-    relayChecked_ = ok;
-    Tell("setup", Equipment());
-}
-
-void RemoteModel::MfcChecked(bool ok)
-{
-    mfcChecked_ = ok;
-    Tell("setup", Equipment());
-}
-
-void RemoteModel::GasChosen(int, const std::optional<TGasBLimitRange>&) { Tell("setup", Equipment()); }
 
 void RemoteModel::PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined)
 {
@@ -102,15 +89,16 @@ void RemoteModel::PlanAdopted(const std::vector<std::string>& report, int gasAPp
     Tell("plan", Plan());
 }
 
+RemoteModel::TableRow& RemoteModel::RowAt(int row)
+{
+    const auto index = static_cast<std::size_t>(row - 1);
+    if (rows_.size() <= index) rows_.resize(index + 1);
+    return rows_[index];
+}
+
 void RemoteModel::GridRowWritten(int row, const std::vector<std::string>& cells)
 {
-    if (row < 1) return;
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (rows_.size() <= index) {
-        rows_.resize(index + 1);
-        rowStored_.resize(index + 1);
-    }
-    if (rowStored_[index]) return;
+    if (row < 1 || RowAt(row).Stored) return;
     // A mark of the table, not a stored row: its cells as they read.
     QJsonObject object{{"row", row}};
     for (const RColInfo& column : DefaultColumnInfo()) {
@@ -118,17 +106,12 @@ void RemoteModel::GridRowWritten(int row, const std::vector<std::string>& cells)
         object.insert(Text(column.Caption), at < cells.size() && !cells[at].empty() ? QJsonValue(Text(cells[at]))
                                                                                      : QJsonValue(QJsonValue::Null));
     }
-    rows_[index] = object;
+    RowAt(row).Json = object;
 }
 
 void RemoteModel::RowStored(int row, const RecordRow& record)
 {
     if (row < 1) return;
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (rows_.size() <= index) {
-        rows_.resize(index + 1);
-        rowStored_.resize(index + 1);
-    }
     QJsonObject object{{"row", row}};
     const TColumnInfo& columns = DefaultColumnInfo();
     for (int field = 0; field < RecordFieldCount; ++field) {
@@ -138,8 +121,7 @@ void RemoteModel::RowStored(int row, const RecordRow& record)
         else if (field == FieldMethod) object.insert(caption, Text(record.Method));
         else object.insert(caption, OrNull(record.Values[static_cast<std::size_t>(field)]));
     }
-    rows_[index] = object;
-    rowStored_[index] = true;
+    RowAt(row) = {object, true};
     ++rowsStored_;
     lastRow_ = record;
     lastUncertainty_ = ProducedUncertaintyOf(snapshot_, record, accuracy_);
@@ -189,7 +171,7 @@ QJsonObject RemoteModel::Equipment() const
 {
     return {{"relay_port", Text(snapshot_.RelayPort)}, {"mfc_port", Text(snapshot_.MfcPort)},
             {"gas_a", Text(snapshot_.GasA)},           {"gas_b", Text(snapshot_.GasB)},
-            {"relay_board_ok", relayChecked_},         {"mfc_ok", mfcChecked_},
+            {"relay_board_ok", snapshot_.RelayBoardOK}, {"mfc_ok", snapshot_.MFCOK},
             {"validated", EquipmentValidated()}};
 }
 
@@ -270,7 +252,7 @@ QJsonObject RemoteModel::RowsAfter(int after, int limit) const
     QJsonArray rows;
     int next = std::max(after, 0);
     for (auto index = static_cast<std::size_t>(next); index < rows_.size() && rows.size() < limit; ++index) {
-        rows.append(rows_[index]);
+        rows.append(rows_[index].Json);
         next = static_cast<int>(index) + 1;
     }
     return {{"rows", rows}, {"next", next}};

@@ -48,9 +48,6 @@ public:
     std::string Metrics() const;
 
     void StateChanged(const MixerSnapshot& snapshot) override;
-    void RelayBoardChecked(bool ok) override;
-    void MfcChecked(bool ok) override;
-    void GasChosen(int address, const std::optional<TGasBLimitRange>& range) override;
     void PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined) override;
     void GridRowWritten(int row, const std::vector<std::string>& cells) override;
     void RowStored(int row, const RecordRow& record) override;
@@ -62,6 +59,12 @@ public:
 
 private:
     void Tell(const char* type, QJsonObject data);
+    struct TableRow {
+        QJsonObject Json;     // named by the columns
+        bool Stored = false;  // a stored row, not a mark of the table
+    };
+    // The table's row `row` (from 1), made when new.
+    TableRow& RowAt(int row);
     QJsonObject Equipment() const;
     QJsonObject Program() const;
     QJsonObject Produced() const;
@@ -72,16 +75,12 @@ private:
     Listener listener_;
     std::uint64_t seq_ = 0;
     MixerSnapshot snapshot_;
-    bool relayChecked_ = false;
-    bool mfcChecked_ = false;
     // What the adopted plan was asked for.
     std::optional<int> requestedA_;
     std::optional<int> requestedH2O_;
     std::vector<std::string> planReport_;
     bool planDefined_ = false;
-    // The table's rows from row 1 on, as JSON objects named by the columns.
-    std::vector<QJsonObject> rows_;
-    std::vector<bool> rowStored_;
+    std::vector<TableRow> rows_;  // from row 1 on
     std::optional<RecordRow> lastRow_;
     std::optional<TMixtureUncertainty> lastUncertainty_;
     std::uint64_t rowsStored_ = 0;

@@ -154,9 +154,7 @@ void RemoteServer::Route(const QHttpServerRequest& request, QHttpServerResponder
     if (path == "/api/v1/status") {
         // What this token may do, so that a page shows only the buttons it can use.
         QJsonObject status = model_.Status();
-        const bool control =
-            gate_.Check(client, request.value("Authorization").toStdString(), AccessNeeded::Control).Allowed();
-        status.insert("access", control ? "control" : "read");
+        status.insert("access", access.MayControl ? "control" : "read");
         return WriteJson(responder, Json(status));
     }
     if (path == "/api/v1/rows") {
@@ -243,17 +241,18 @@ void RemoteServer::PostForReply(QHttpServerResponder& responder, RemoteCommand c
     // A client gone before its answer leaves nothing waiting.
     QMetaObject::Connection gone = connect(socket, &QObject::destroyed, this, [this, id] { waiting_.erase(id); });
     waiting_.emplace(id, Waiting{std::move(responder), gone});
-    host_.post(
-        [replies = replies_, id, command = std::move(command)](TMixer& mixer) {
-            CommandOutcome outcome;
-            try {
-                outcome = command(mixer);
-            } catch (const std::exception& e) {
-                outcome = {500, ErrorJson(e.what())};
-            }
-            replies->Send(id, std::move(outcome));
-        },
-        urgent);
+    TMixer::Command run = [replies = replies_, id, command = std::move(command)](TMixer& mixer) {
+        CommandOutcome outcome;
+        try {
+            outcome = command(mixer);
+        } catch (const std::exception& e) {
+            outcome = {500, ErrorJson(e.what())};
+        }
+        replies->Send(id, std::move(outcome));
+    };
+    TMixer& mixer = host_.mixer();
+    if (urgent) mixer.PostUrgent(std::move(run));
+    else mixer.Post(std::move(run));
 }
 
 void RemoteServer::Answer(std::uint64_t id, const CommandOutcome& outcome)

@@ -19,10 +19,10 @@
 
 namespace gasmixer {
 
-// How the server reaches the mixer: a command posted to the mixer's thread,
-// urgent for a Stop.
+// How the server reaches the mixer, which may be made after the server: it
+// posts its commands there, a Stop urgent.
 struct RemoteHost {
-    std::function<void(TMixer::Command, bool urgent)> post;
+    std::function<TMixer&()> mixer;
     const MonotonicClock& clock = SystemMonotonicClock::Instance();
 };
 

@@ -1,6 +1,7 @@
 // gasmixer-run: a mixture program on the mixer, unattended and without a
 // display: the mixer core alone, with no window.
 
+#include "common/SettingsPath.h"
 #include "common/TextFormat.h"
 #include "common/Version.h"
 #include "mixer/Mixer.h"
@@ -9,7 +10,6 @@
 #include "mixer/SignalBridge.h"
 #include "mixer/SystemFormatSettings.h"
 #include "mixer/TeeMixerView.h"
-#include "common/SettingsPath.h"
 #include "program/ProgramFile.h"
 #include "remote/RemoteAccess.h"
 #include "tools/HeadlessRun.h"
@@ -125,10 +125,7 @@ int main(int argc, char** argv)
     std::optional<gasmixer::RemoteAccess> remote;
     std::optional<gasmixer::TeeMixerView> views;
     if (!parsed.Options->Api.empty()) {
-        remote.emplace(accuracy, gasmixer::RemoteHost{[&mixerOfRemote](gasmixer::TMixer::Command command, bool urgent) {
-            if (urgent) mixerOfRemote->PostUrgent(std::move(command));
-            else mixerOfRemote->Post(std::move(command));
-        }});
+        remote.emplace(accuracy, gasmixer::RemoteHost{[&mixerOfRemote]() -> gasmixer::TMixer& { return *mixerOfRemote; }});
         views.emplace(run, remote->View());
     }
     gasmixer::TMixer mixer({clock}, views ? static_cast<gasmixer::MixerView&>(*views) : run);

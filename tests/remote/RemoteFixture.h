@@ -88,10 +88,7 @@ protected:
     sim::SimulatorHost host{Unpaced()};
     SystemClock clock;
     DebugLines debug;
-    RemoteAccess remote{TAccuracySettings{}, RemoteHost{[this](TMixer::Command command, bool urgent) {
-                            if (urgent) mixer.PostUrgent(std::move(command));
-                            else mixer.Post(std::move(command));
-                        }}};
+    RemoteAccess remote{TAccuracySettings{}, RemoteHost{[this]() -> TMixer& { return mixer; }}};
     TeeMixerView views{debug, remote.View()};
     TMixer mixer{MixerServices{.clock = clock, .journalFolder = {}}, views};
     std::unique_ptr<MixerThread> thread;
