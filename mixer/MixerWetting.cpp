@@ -37,9 +37,11 @@ void TMixer::ReadWetTime()
 void TMixer::StopThread()
 {
     if (!WettingThread) return;
+    // Asked first: what the view does with the caption can let the worker
+    // run on, and it must find the request there.
+    WettingThread->RequestStop();
     std::string caption = StopCaption;
     view_.WorkerStopWaiting(caption);
-    WettingThread->RequestStop();
     while (!WettingThread->WaitStopped(std::chrono::milliseconds(0))) {
         caption += '.';
         view_.WorkerStopWaiting(caption);
