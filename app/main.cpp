@@ -3,6 +3,7 @@
 #include "app/GuardedApplication.h"
 #include "app/RememberedSetup.h"
 #include "app/QtOperatorDialogs.h"
+#include "common/OpenFileLimit.h"
 #include "mixer/SignalBridge.h"
 #include "mixer/SystemFormatSettings.h"
 #include "instruments/PortListing.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 {
     if (const std::optional<int> answered = gasmixer::AnswerCommandLine({argv + 1, argv + argc}, std::cout))
         return *answered;
+    gasmixer::RaiseOpenFileLimit();
     gasmixer::GuardedApplication application(argc, argv);
     gasmixer::SetFormatSettings(gasmixer::SystemFormatSettings());
 

@@ -27,14 +27,13 @@ AccessGate::Answer AccessGate::Check(const std::string& client, std::string_view
 {
     const double now = clock_.Elapsed();
     ForgetOld(now);
-    if (const auto found = failures_.find(client); found != failures_.end() && found->second.RefusedUntil > now)
-        return {429, "Too many failed attempts: try again in a minute"};
-
     const std::string_view token = BearerToken(authorization);
     // Both comparisons run every time, so the answer's timing tells nothing.
     const bool control = SameToken(token, tokens_.Control);
     const bool read = SameToken(token, tokens_.Read);
     if (!control && !read) {
+        if (const auto found = failures_.find(client); found != failures_.end() && found->second.RefusedUntil > now)
+            return {429, "Too many failed attempts: try again in a minute"};
         NoteFailure(client, now);
         return {401, token.empty() ? "A bearer token is needed" : "Unknown token"};
     }

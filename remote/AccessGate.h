@@ -13,8 +13,10 @@ namespace gasmixer {
 enum class AccessNeeded { Read, Control };
 
 // Who may do what: a read token reads, a control token reads and controls
-// while control is allowed. A client that fails 10 times within a minute is
-// refused for a minute, its right token included.
+// while control is allowed. A client that fails 10 times within a minute has
+// its wrong tokens refused for a minute without a look. A right token always
+// passes: everyone behind an SSH tunnel shares one address, and a Stop must
+// never wait for someone else's typing.
 class AccessGate {
 public:
     struct Tokens {

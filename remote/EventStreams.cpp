@@ -1,5 +1,7 @@
 #include "remote/EventStreams.h"
 
+#include "remote/HttpResponse.h"
+
 #include <QJsonDocument>
 #include <QTcpSocket>
 
@@ -29,6 +31,7 @@ bool EventStreams::Open(QHttpServerResponder& responder)
     responder.writeHeaders({{"Content-Type", "text/event-stream; charset=utf-8"},
                             {"Cache-Control", "no-cache"},
                             {"Connection", "close"}});
+    WriteCommonHeaders(responder);
     responder.writeBody(": gasmixer events\n\n");
     streams_.push_back({std::move(responder), socket});
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] { Close(socket); });

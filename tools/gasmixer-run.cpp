@@ -1,6 +1,7 @@
 // gasmixer-run: a mixture program on the mixer, unattended and without a
 // display: the mixer core alone, with no window.
 
+#include "common/OpenFileLimit.h"
 #include "common/SettingsPath.h"
 #include "common/TextFormat.h"
 #include "common/Version.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv)
         std::cout << gasmixer::VersionText("gasmixer-run");
         return 0;
     }
+    gasmixer::RaiseOpenFileLimit();
     if (parsed.Options->MakeSafe) return MakeSafe(*parsed.Options);
     if (!parsed.Options->RecoverPath.empty())
         return gasmixer::RecoverJournal(parsed.Options->RecoverPath, parsed.Options->SavePath, std::cerr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ManualClock.h"
 #include "mixer/Mixer.h"
 #include "mixer/MixerThread.h"
 #include "mixer/TeeMixerView.h"
@@ -88,7 +89,11 @@ protected:
     sim::SimulatorHost host{Unpaced()};
     SystemClock clock;
     DebugLines debug;
-    RemoteAccess remote{TAccuracySettings{}, RemoteHost{[this]() -> TMixer& { return mixer; }}};
+    // The server's own clock, stepped by the tests of its time-outs; its
+    // limits low enough for a test to pass them.
+    ManualClock serverClock{0.0};
+    static constexpr ConnectionLimits Limits{.MaxConnections = 48, .MaxPerAddress = 40};
+    RemoteAccess remote{TAccuracySettings{}, RemoteHost{[this]() -> TMixer& { return mixer; }, serverClock, Limits}};
     TeeMixerView views{debug, remote.View()};
     TMixer mixer{MixerServices{.clock = clock, .journalFolder = {}}, views};
     std::unique_ptr<MixerThread> thread;

@@ -6,6 +6,7 @@
 #include "remote/ListenAddress.h"
 #include "remote/RemoteSettings.h"
 #include "remote/RequestBodies.h"
+#include "remote/RequestChecks.h"
 #include "app/RememberedSetup.h"
 
 #include <QTemporaryDir>
@@ -61,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{"ReadWhileControlOff", "Bearer read-token", AccessNeeded::Read, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AccessGate, TenFailuresInAMinuteRefuseTheClientForAMinuteAndNoOneElse)
+TEST(AccessGate, TenFailuresInAMinuteRefuseTheClientsWrongTokensForAMinuteButNeverARightOne)
 {
     ManualClock clock(0.0);
     AccessGate gate(clock);
@@ -70,14 +71,16 @@ TEST(AccessGate, TenFailuresInAMinuteRefuseTheClientForAMinuteAndNoOneElse)
         EXPECT_EQ(gate.Check("10.0.0.1", "Bearer guess", AccessNeeded::Read).Status, 401);
         clock.Advance(5 * OneSecond);
     }
-    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer read-token", AccessNeeded::Read).Status, 0) << "nine are tolerated";
     EXPECT_EQ(gate.Check("10.0.0.1", "Bearer guess", AccessNeeded::Read).Status, 401);
-    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer read-token", AccessNeeded::Read).Status, 429) << "the right token too";
-    EXPECT_EQ(gate.Check("10.0.0.2", "Bearer read-token", AccessNeeded::Read).Status, 0);
+    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer guess", AccessNeeded::Read).Status, 429);
+    EXPECT_EQ(gate.Check("10.0.0.1", "", AccessNeeded::Read).Status, 429);
+    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer read-token", AccessNeeded::Read).Status, 0) << "a right token passes";
+    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer control-token", AccessNeeded::Control).Status, 0);
+    EXPECT_EQ(gate.Check("10.0.0.2", "Bearer guess", AccessNeeded::Read).Status, 401) << "others are not refused";
     clock.Advance(59 * OneSecond);
-    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer read-token", AccessNeeded::Read).Status, 429);
+    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer guess", AccessNeeded::Read).Status, 429);
     clock.Advance(2 * OneSecond);
-    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer read-token", AccessNeeded::Read).Status, 0);
+    EXPECT_EQ(gate.Check("10.0.0.1", "Bearer guess", AccessNeeded::Read).Status, 401);
 }
 
 TEST(AccessGate, FailuresSpreadOverMoreThanAMinuteAreForgotten)
@@ -89,6 +92,64 @@ TEST(AccessGate, FailuresSpreadOverMoreThanAMinuteAreForgotten)
         EXPECT_EQ(gate.Check("10.0.0.1", "Bearer guess", AccessNeeded::Read).Status, 401) << i;
         clock.Advance(7 * OneSecond);
     }
+}
+
+struct FramingCase {
+    const char* name;
+    HeaderFields headers;
+    const char* error;  // nullptr: the framing is sound
+};
+
+class RequestFraming : public ::testing::TestWithParam<FramingCase> {};
+
+TEST_P(RequestFraming, NamesTheHeaderThatCannotBeTrusted)
+{
+    const FramingCase& c = GetParam();
+    const std::optional<std::string> error = FramingError(c.headers);
+    if (!c.error) EXPECT_FALSE(error) << *error;
+    else EXPECT_EQ(error.value_or("(none)"), c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RequestFraming,
+    ::testing::Values(
+        FramingCase{"NoBody", {{"Host", "127.0.0.1"}}, nullptr},
+        FramingCase{"Length", {{"content-length", " 42 "}}, nullptr},
+        FramingCase{"Chunked", {{"Transfer-Encoding", "Chunked"}}, nullptr},
+        FramingCase{"TwoLengths", {{"Content-Length", "4"}, {"Content-Length", "4"}}, "Content-Length: given more than once"},
+        FramingCase{"LengthAndChunked", {{"Content-Length", "4"}, {"Transfer-Encoding", "chunked"}},
+                    "Content-Length: not allowed with Transfer-Encoding"},
+        FramingCase{"Negative", {{"Content-Length", "-1"}}, "Content-Length: must be a whole number of bytes"},
+        FramingCase{"Text", {{"Content-Length", "four"}}, "Content-Length: must be a whole number of bytes"},
+        FramingCase{"Empty", {{"Content-Length", ""}}, "Content-Length: must be a whole number of bytes"},
+        FramingCase{"Overflowing", {{"Content-Length", "99999999999999999999999"}},
+                    "Content-Length: must be a whole number of bytes"},
+        FramingCase{"OtherCoding", {{"Transfer-Encoding", "gzip, chunked"}}, "Transfer-Encoding: only chunked is taken"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RequestChecks, UpgradesAndTheConnectionsEnd)
+{
+    EXPECT_TRUE(AsksUpgrade({{"Connection", "Upgrade"}, {"Upgrade", "websocket"}}));
+    EXPECT_TRUE(AsksUpgrade({{"upgrade", "h2c"}}));
+    EXPECT_TRUE(AsksUpgrade({{"Connection", "keep-alive, upgrade"}}));
+    EXPECT_FALSE(AsksUpgrade({{"Connection", "keep-alive"}}));
+
+    EXPECT_TRUE(KeepsAlive({}, false));
+    EXPECT_FALSE(KeepsAlive({{"Connection", "Close"}}, false));
+    EXPECT_FALSE(KeepsAlive({}, true)) << "HTTP/1.0 closes unless asked";
+    EXPECT_TRUE(KeepsAlive({{"Connection", "Keep-Alive"}}, true));
+    EXPECT_FALSE(KeepsAlive({{"Connection", "keep-alive, close"}}, true));
+}
+
+TEST(RequestChecks, ALoopbackServerAnswersOnlyToAnAddressOrLocalhost)
+{
+    for (const char* host : {"127.0.0.1:8470", "127.0.0.1", "localhost:9000", "LOCALHOST", "localhost.:8470",
+                             "[::1]:8470", "192.168.1.20:8470", ""})
+        EXPECT_TRUE(HostAllowed(host, "127.0.0.1")) << host;
+    for (const char* host : {"attacker.example:8470", "rebind.example", "localhost.attacker.example", "[::1"})
+        EXPECT_FALSE(HostAllowed(host, "127.0.0.1")) << host;
+    EXPECT_FALSE(HostAllowed("attacker.example", "::1"));
+    EXPECT_TRUE(HostAllowed("labpc.example:8470", "0.0.0.0")) << "a server beyond this computer has names";
 }
 
 TEST(ListenAddress, ReadsPortAndAddress)
