@@ -136,6 +136,7 @@ public:
     void RelayBoardChecked(bool ok) override;
     void MfcChecked(bool ok) override;
     void GasChosen(int address, const std::optional<TGasBLimitRange>& range) override;
+    void GasNotChosen(int address, const std::string& gas) override;
     void BubblerPressureWritten(double hPa) override;
     void WaterTemperatureRead(double pH2O, const std::string& label, bool forEdit) override;
     void PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined) override;

@@ -129,6 +129,16 @@ void TForm1::GasChosen(int address, const std::optional<TGasBLimitRange>& range)
     RememberSetup();
 }
 
+// The controller kept another table: its list shows no gas, unless a later
+// click chose one meanwhile.
+void TForm1::GasNotChosen(int address, const std::string& gas)
+{
+    TListBox* list = address == 1 ? ListBoxSetupGas1 : ListBoxSetupGas2;
+    if (list->SelectedText() == gas) list->SetItemIndex(-1);
+    if (validatingRemembered_) validatingRemembered_.reset();
+    CheckContinue();
+}
+
 void TForm1::SetGasBLimitRange(const TGasBLimitRange& range)
 {
     RtNumericUpDn1->SetMaxValue(range.Maximum);
@@ -141,8 +151,11 @@ void TForm1::ListBoxSetupGas1KeyUp() { CheckContinue(); }
 
 void TForm1::CheckContinue()
 {
+    // The mixer's own: a gas its controller did not take is not chosen.
+    const bool chosen = !snapshot_.GasA.empty() && !snapshot_.GasB.empty();
     CheckBoxGasesSelected->setChecked(CheckBoxSolenoidOK->isChecked() && CheckBoxMFCOK->isChecked() &&
-                                      ListBoxSetupGas1->ItemIndex() >= 0 && ListBoxSetupGas2->ItemIndex() >= 0);
+                                      ListBoxSetupGas1->ItemIndex() >= 0 && ListBoxSetupGas2->ItemIndex() >= 0 &&
+                                      chosen);
 }
 
 void TForm1::PageControl1Changing(bool& AllowChange)

@@ -52,6 +52,7 @@ std::vector<std::string> SendUntilConfirmed(std::vector<ConfirmedCommand> comman
         commands = std::move(left);
         if (commands.empty()) return unconfirmed;
         if (pending) pending(unconfirmed);
+        if (timing.cancelled && timing.cancelled()) return unconfirmed;
         // A microsecond's grace: clocks summed in days round.
         if ((timing.clock.Elapsed() - started) * SecondsPerDay >= timing.limitS - 1e-6) return unconfirmed;
         timing.sleep(timing.intervalMs);

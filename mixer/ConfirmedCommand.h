@@ -39,6 +39,8 @@ struct RetryTiming {
     std::function<void(std::uint32_t ms)> sleep;
     double limitS = 10.0;
     std::uint32_t intervalMs = 250;
+    // True ends the tries early: something more urgent waits.
+    std::function<bool()> cancelled = {};
 };
 
 // Sends every command, then those not yet confirmed again at each interval

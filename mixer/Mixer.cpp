@@ -221,6 +221,12 @@ PlanInput TMixer::PlanInputFor(const MixtureRequest& request) const
 // whatever method it is, and the totalizers start counting it.
 void TMixer::ButtonDilutionClick(const MixtureRequest& request)
 {
+    // A gas its controller did not take would be metered on another's
+    // calibration: nothing runs until both are chosen.
+    if (GasA.empty() || GasB.empty()) {
+        view_.DevFeedback("Apply Mixture refused: no gases are selected");
+        return;
+    }
     StopThread();
     const Adoption adoption = Calculate(request);
     view_.StatusText("Dilution");

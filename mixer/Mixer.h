@@ -274,7 +274,8 @@ private:
     };
     Adoption Calculate(const MixtureRequest& request);
     void MarkGridReset();
-    // The tick's pause between exchanges, skipped when an urgent command waits.
+    // The pause between exchanges of the tick and of the set-up, skipped when
+    // an urgent command waits.
     void LinePause(std::uint32_t ms);
     bool UrgentWaits() const { return urgent_; }
     void BypassStep();
@@ -293,10 +294,18 @@ private:
     void PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, double requiredFlow, double& extra,
                    float pulseSetpoint);
     CloseOutcome CloseValvesAndSetpoints();
+    // Validates the lines asked for, on the ports chosen; an empty port is
+    // never asked for.
+    void ValidateLines(bool relay, bool mfc);
     bool MayOpen(const std::string& port);
     void TestRelayBoard();
     void ValidateMFC();
-    TFlowInfo MinMaxFlow(std::uint32_t Address, int table, std::optional<TGasBLimitRange>& range);
+    // Nothing when the controller did not take the gas's table.
+    std::optional<TFlowInfo> MinMaxFlow(std::uint32_t Address, const std::string& gas, int table,
+                                        std::optional<TGasBLimitRange>& range);
+    // A command of the set-up sent again until confirmed, as the tick's are;
+    // an urgent command ends the tries.
+    RetryTiming SetupRetry();
     void ApplyGasBLimitRange(const TGasBLimitRange& range);
     TVogtlinPort MfcLink() const;
     std::string GridLineOfRow(int row) const;

@@ -32,10 +32,16 @@ TVogtlinPort TMixer::MfcLink() const
 void TMixer::ResetRetrieveTotalizers()
 {
     TVogtlinPort port = MfcLink();
-    NoteMfc(port.WriteF32(1, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f));
-    LinePause(20);
-    NoteMfc(port.WriteF32(2, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f));
-    LinePause(20);
+    for (const std::uint32_t address : {1u, 2u}) {
+        const TSerialResponse reset =
+            NoteMfc(port.WriteF32(address, RegisterNumber(TVogtlinRegister::TotalizerReset), 0.0f));
+        // A count not reset goes on from the run before, and so do the rows;
+        // the fake port's exchanges fail quietly.
+        if (!reset.Status.empty() && MfcWatched())
+            view_.DevFeedback(NotConfirmedLine("MFC " + std::to_string(address) + " totalizer reset (" + reset.Status +
+                                               "); its total includes what passed before"));
+        LinePause(20);
+    }
     TotalizerA.StartValue = TotalizerGrams(NoteMfc(port.ReadF32(1, TotalizerRegister)));
     TotalizerA.StartTime = services_.monotonic.Elapsed();
     TotalizerA.Time = TotalizerA.StartTime;

@@ -7,6 +7,7 @@
 #include "instruments/VogtlinPort.h"
 #include "instruments/VogtlinRegisters.h"
 #include "mixer/GasLists.h"
+#include "mixer/GasTableSwitch.h"
 #include "mixer/SafeState.h"
 
 #include <unistd.h>
@@ -38,15 +39,19 @@ bool TMixer::ChoosePorts(std::string relayPort, std::string mfcPort)
         view_.SetupFeedback("Stop the mixer before changing ports");
         return false;
     }
-    RelayBoard.SetPort(std::move(relayPort));
-    MfcPort = std::move(mfcPort);
+    // A list left without a selection keeps its line as it was validated:
+    // the ports told and remembered are always those the answers came from.
+    if (!relayPort.empty()) RelayBoard.SetPort(std::move(relayPort));
+    if (!mfcPort.empty()) MfcPort = std::move(mfcPort);
     RestartLineWatch();
     return true;
 }
 
 void TMixer::ValidatePorts(std::string relayPort, std::string mfcPort)
 {
-    if (ChoosePorts(std::move(relayPort), std::move(mfcPort))) Validate();
+    const bool relayChosen = !relayPort.empty();
+    const bool mfcChosen = !mfcPort.empty();
+    if (ChoosePorts(std::move(relayPort), std::move(mfcPort))) ValidateLines(relayChosen, mfcChosen);
 }
 
 void TMixer::RecordEquipment()
@@ -69,7 +74,9 @@ void TMixer::RecordEquipment()
         view_.DevFeedback("The record of the equipment in use could not be written to " + services_.journalFolder);
 }
 
-void TMixer::Validate()
+void TMixer::Validate() { ValidateLines(!RelayBoard.Port().empty(), !MfcPort.empty()); }
+
+void TMixer::ValidateLines(bool relay, bool mfc)
 {
     if (BothPortsFake()) {
         view_.SetupFeedback("Fake ports selected. Imaginary mixer used for testing purposes.");
@@ -80,7 +87,7 @@ void TMixer::Validate()
         RecordEquipment();
         return;
     }
-    if (!RelayBoard.Port().empty()) {
+    if (relay) {
         if (MayOpen(RelayBoard.Port())) {
             TestRelayBoard();
         } else {
@@ -88,7 +95,7 @@ void TMixer::Validate()
             view_.RelayBoardChecked(false);
         }
     }
-    if (!MfcPort.empty()) {
+    if (mfc) {
         if (MayOpen(MfcPort)) {
             ValidateMFC();
         } else {
@@ -123,11 +130,19 @@ void TMixer::TestRelayBoard()
 void TMixer::ValidateMFC()
 {
     TVogtlinPort port = MfcLink();
-    const std::string type1 = port.ReadS8(1, RegisterNumber(TVogtlinRegister::DeviceType)).AsString;
-    Pause(20);
-    const std::string type2 = port.ReadS8(2, RegisterNumber(TVogtlinRegister::DeviceType)).AsString;
-    Pause(20);
-    const bool identified = IdentifiesAsController(type1) && IdentifiesAsController(type2);
+    // A reply that came while this thread waited for its turn on a busy
+    // machine can be past its wait: a read that failed is asked once more,
+    // as the operator's second click would. One that answered stands.
+    const auto identify = [&](std::uint32_t address) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const TSerialResponse type = port.ReadS8(address, RegisterNumber(TVogtlinRegister::DeviceType));
+            LinePause(20);
+            if (type.Status.empty()) return IdentifiesAsController(type.AsString);
+        }
+        return false;
+    };
+    const bool identified1 = identify(1);
+    const bool identified = identify(2) && identified1;
     // A failed identification of equipment validated before leaves it validated.
     if (identified) MFCOK = true;
     view_.SetupFeedback("");
@@ -161,8 +176,15 @@ void TMixer::ChooseGas(int address, const std::string& gas, bool imaginary)
     } else {
         const std::optional<int> table = GasTableOf(gasA ? GasListA() : GasListB(), gas);
         if (!table) throw std::invalid_argument("no gas " + gas + " in the list of MFC " + std::to_string(address));
-        const TFlowInfo info = MinMaxFlow(static_cast<std::uint32_t>(address), *table, range);
-        (gasA ? FlowInfoA : FlowInfoB) = info;
+        const std::optional<TFlowInfo> info = MinMaxFlow(static_cast<std::uint32_t>(address), gas, *table, range);
+        if (!info) {
+            // The controller may meter with any table now: nothing plans with it.
+            (gasA ? GasA : GasB).clear();
+            TellState();
+            view_.GasNotChosen(address, gas);
+            return;
+        }
+        (gasA ? FlowInfoA : FlowInfoB) = *info;
         (gasA ? CompoundA : CompoundB) = FindCompound(gas);
         (gasA ? PulseExtraA : PulseExtraB) = 1.0;
     }
@@ -186,28 +208,39 @@ void TMixer::ApplyGasBLimitRange(const TGasBLimitRange& range)
     GasBLimit = range.Value;
 }
 
-TFlowInfo TMixer::MinMaxFlow(std::uint32_t Address, int table, std::optional<TGasBLimitRange>& range)
+RetryTiming TMixer::SetupRetry()
+{
+    RetryTiming timing{services_.monotonic, services_.sleep};
+    timing.cancelled = [this] { return UrgentWaits(); };
+    return timing;
+}
+
+std::optional<TFlowInfo> TMixer::MinMaxFlow(std::uint32_t Address, const std::string& gas, int table,
+                                            std::optional<TGasBLimitRange>& range)
 {
     TVogtlinPort port = MfcLink();
-    const auto tableNumber = static_cast<std::uint16_t>(table);
-    port.WriteU8(Address, RegisterNumber(TVogtlinRegister::GasTableInUse), tableNumber);
-    Pause(150);
-    port.WriteU8(Address, RegisterNumber(TVogtlinRegister::GasTableSelector), tableNumber);
-    Pause(250);
+    const GasTableChoice choice{Address, table, gas, GasShortName(gas).value_or(gas)};
+    const auto pause = [this](std::uint32_t ms) { LinePause(ms); };
+    TSerialResponse taken;
+    const std::vector<std::string> notTaken = SendUntilConfirmed(
+        {{GasTableNotTaken(choice), [&] { return taken = SwitchGasTable(port, choice, pause); },
+          [](const TSerialResponse& response) { return ": " + response.Status; }}},
+        SetupRetry(), {});
+    if (!notTaken.empty()) {
+        view_.SetupFeedback(notTaken.front() + "; gas " + (Address == 1 ? "A" : "B") + " is not chosen");
+        return std::nullopt;
+    }
 
-    port.ReadU8(Address, RegisterNumber(TVogtlinRegister::GasTableInUse));
-    Pause(20);
-    std::string name = port.ReadS8(Address, RegisterNumber(TVogtlinRegister::GasShortName)).AsString;
-    Pause(20);
+    std::string name = taken.AsString;
     std::string longName = port.ReadS50(Address, RegisterNumber(TVogtlinRegister::GasLongName)).AsString;
-    Pause(20);
+    LinePause(20);
     const float fullScale = port.ReadF32(Address, RegisterNumber(TVogtlinRegister::FullScale)).AsFloat;
-    Pause(20);
+    LinePause(20);
     std::string flowUnit = port.ReadS8(Address, RegisterNumber(TVogtlinRegister::FlowUnit)).AsString;
-    Pause(20);
+    LinePause(20);
     const auto turnDown =
         static_cast<std::uint32_t>(port.ReadU16(Address, RegisterNumber(TVogtlinRegister::TurnDown)).AsInteger);
-    Pause(20);
+    LinePause(20);
 
     range = GasBLimitRangeFor(fullScale, turnDown);
     if (range) {

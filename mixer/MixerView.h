@@ -157,6 +157,8 @@ public:
     virtual void RelayBoardChecked(bool) {}
     virtual void MfcChecked(bool) {}
     virtual void GasChosen(int /*address*/, const std::optional<TGasBLimitRange>&) {}
+    // The controller did not take the gas's table: no gas is chosen for it.
+    virtual void GasNotChosen(int /*address*/, const std::string& /*gas*/) {}
     // The label is empty when the reading failed and the last one stands;
     // forEdit tells the reading a ppm change asked for.
     virtual void WaterTemperatureRead(double /*pH2O*/, const std::string& /*label*/, bool /*forEdit*/) {}

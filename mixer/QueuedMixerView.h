@@ -43,6 +43,10 @@ public:
     {
         Deliver([&t = target_, address, range] { t.GasChosen(address, range); });
     }
+    void GasNotChosen(int address, const std::string& gas) override
+    {
+        Deliver([&t = target_, address, gas] { t.GasNotChosen(address, gas); });
+    }
     void WaterTemperatureRead(double pH2O, const std::string& label, bool forEdit) override
     {
         Deliver([&t = target_, pH2O, label, forEdit] { t.WaterTemperatureRead(pH2O, label, forEdit); });

@@ -25,6 +25,7 @@ public:
     {
         Both(&MixerView::GasChosen, address, range);
     }
+    void GasNotChosen(int address, const std::string& gas) override { Both(&MixerView::GasNotChosen, address, gas); }
     void WaterTemperatureRead(double pH2O, const std::string& label, bool forEdit) override
     {
         Both(&MixerView::WaterTemperatureRead, pH2O, label, forEdit);

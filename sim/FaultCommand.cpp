@@ -30,7 +30,7 @@ bool KindOf(const std::string& word, FaultKind& kind)
     static const std::pair<const char*, FaultKind> kinds[] = {
         {"silent", FaultKind::Silent},     {"exception", FaultKind::Exception}, {"truncated", FaultKind::Truncated},
         {"badcrc", FaultKind::CorruptChecksum}, {"delayed", FaultKind::Delayed}, {"garbage", FaultKind::Garbage},
-        {"vanish", FaultKind::Vanish},    {"noflow", FaultKind::NoFlow}};
+        {"vanish", FaultKind::Vanish},    {"noflow", FaultKind::NoFlow},       {"refuse", FaultKind::Refuse}};
     for (const auto& [name, k] : kinds) {
         if (word == name) {
             kind = k;
@@ -56,7 +56,10 @@ const char* const FaultCommandHelp =
     "  fault DEVICE KIND  DEVICE: mfc1, mfc2 or relay; KIND: silent, exception,\n"
     "                     truncated, badcrc, garbage, vanish (closes the device's\n"
     "                     line), delayed MS (replies MS ms late), or for mfc1 and\n"
-    "                     mfc2 noflow (answers, but its gas supply is empty)\n"
+    "                     mfc2 noflow (answers, but its gas supply is empty), or\n"
+    "                     refuse (answers, but does not carry out its command: a\n"
+    "                     controller keeps its gas table when told to switch, the\n"
+    "                     relay board refuses valve commands)\n"
     "  clear DEVICE       DEVICE: mfc1, mfc2, relay or all; a vanished line also\n"
     "                     comes back, on a new pseudo-terminal that the\n"
     "                     registry link follows\n";

@@ -19,6 +19,9 @@ enum class FaultKind {
     Garbage,          // line noise precedes its reply
     Vanish,           // the line's terminal closes on the next request; once
     NoFlow,           // a flow controller answers as ever, but its supply is empty
+    Refuse,           // it answers, but does not carry out its command: a controller acknowledges a
+                      // gas-table switch and keeps its table, the relay board answers a valve
+                      // command with a refusal and leaves its valves
 };
 
 struct Fault {

@@ -143,6 +143,8 @@ ModbusException FlowController::Write(std::uint16_t start, std::span<const std::
     case RegTableShown: {
         const GasTable* table = FindTable(words[0]);
         if (!table) return ModbusException::IllegalDataValue;
+        // Acknowledged all the same: only the table read back tells.
+        if (faults_.Current().kind == FaultKind::Refuse) break;
         AdvanceTo(now);
         (span->first == RegTableInUse ? inUse_ : shown_) = table;
         break;

@@ -43,8 +43,14 @@ FrameLengthRule RelayBoard::RequestLength() const
 std::optional<Outgoing> RelayBoard::Answer(std::span<const std::uint8_t> request, TimePoint now)
 {
     if (request.size() < 2) return std::nullopt;
+    const Fault fault = faults_.TakeForExchange();
     return AnswerUnder(
-        faults_.TakeForExchange(), now, [&] { return Serve(request, now); },
+        fault, now,
+        [&] {
+            // A refused valve command leaves the relays as they were.
+            if (fault.kind == FaultKind::Refuse && request[1] == RelaySetValves) return Bytes{RelayRefusal};
+            return Serve(request, now);
+        },
         [&] {
             // The board has no refusal of its own: it acts, and its reply starts wrong.
             Bytes reply = Serve(request, now);

@@ -16,6 +16,7 @@ inline constexpr std::uint8_t RelayLinkTest = 33;
 inline constexpr std::uint8_t RelaySetValves = 40;
 inline constexpr std::uint8_t RelayAnalogRead = 158;
 inline constexpr std::uint8_t RelayAck = 85;  // the reply to the link test and to a valve command
+inline constexpr std::uint8_t RelayRefusal = 21;  // a valve command refused
 
 struct ValveCommand {
     std::uint8_t mask = 0;  // bit 0 = V1 ... bit 5 = V6, set = open

@@ -2,6 +2,8 @@
 
 #include "controls/RtNumericUpDn.h"
 #include "mixer/MixerTestAccess.h"
+#include "sim/SimulatorHost.h"
+#include "SimulatorLogs.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -160,25 +162,83 @@ TEST_F(SetupWorkflowTest, AFailedValidationUnticksEarlierSuccess)
     EXPECT_EQ(form->ListBoxSetupGas1->SelectedText(), "O2") << "chosen gases stay selected";
 }
 
-TEST_F(SetupWorkflowTest, SilentControllerLeavesTheGasBLimitAloneAndSaysSo)
+// Right after start-up a click can leave the relay list empty while the MFC
+// click validates: the relay board stays the one that answered.
+TEST_F(SetupWorkflowTest, AnEmptiedRelayListKeepsTheValidatedBoard)
 {
-    ports = {SilentPort};
+    sim::SimulatorHost host{{.announce = false, .waterTemperature = 20.0, .pacing = false, .trace = {}}};
+    ports = {host.MfcLinePath(), host.RelayBoardPath()};
     QTest::mouseClick(form->ButtonSetupFindPorts, Qt::LeftButton);
-    form->ListBoxPortMFC->SetItemIndex(0);
-    form->CheckBoxMFCOK->setChecked(true);  // as after an earlier good validation
+    ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
+    QTest::mouseClick(form->ButtonSetupFindPorts, Qt::LeftButton);
+    ASSERT_EQ(form->ListBoxPortSolenoid->ItemIndex(), -1);
 
-    ClickItem(form->ListBoxSetupGas2, "H2O");
+    ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
 
-    EXPECT_EQ(form->ListBoxSetupGas2->SelectedText(), "H2O") << "the gas still counts as chosen";
-    EXPECT_EQ(form->Mixer().Snapshot().CompoundB, FindCompound("H2O"));
-    EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->MaxValue(), 2.0);
-    EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->MinValue(), 0.0);
-    EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->Value(), 0.4);
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoB.MaxOrig, 0.0f);
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoB.Min, 0.0f);
-    EXPECT_EQ(form->Mixer().Snapshot().MaxFlowB, 0.0);
-    EXPECT_EQ(Lines(form->MemoSetupFeedback->toPlainText()).back(),
-              "MFC 2 did not report a usable flow range");
+    const MixerSnapshot snapshot = form->Mixer().Snapshot();
+    EXPECT_TRUE(snapshot.RelayBoardOK);
+    EXPECT_EQ(snapshot.RelayPort, host.RelayBoardPath());
+    EXPECT_TRUE(snapshot.MFCOK);
+    EXPECT_EQ(snapshot.MfcPort, host.MfcLinePath());
+    form->Mixer().SetValvePositions(1, 0, 0, 0, 0, 0);
+    SettleRelayBoardOf(host);
+    EXPECT_EQ(ValveMasksOf(host).back(), 1) << "the valves go to the board that answered";
+}
+
+// A controller that does not take the gas's table leaves the gas unchosen,
+// says which table it did not take, and nothing is applied until a gas is
+// chosen again.
+class GasTableSwitchTest : public Form1Test {
+protected:
+    sim::SimulatorHost host{{.announce = false, .waterTemperature = 20.0, .pacing = false, .trace = {}}};
+
+    void SetUp() override
+    {
+        ports = {host.MfcLinePath(), host.RelayBoardPath()};
+        Form1Test::SetUp();
+    }
+};
+
+TEST_F(GasTableSwitchTest, AGasItsControllerDidNotTakeIsNotChosen)
+{
+    ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
+    ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
+    ClickItem(form->ListBoxSetupGas1, "O2");
+    ClickItem(form->ListBoxSetupGas2, "N2");
+    ASSERT_TRUE(form->CheckBoxGasesSelected->isChecked());
+    // The tries' ten seconds pass in a few rounds.
+    whileSleeping = [this](std::uint32_t) { clock.Advance(4 * OneSecond); };
+
+    const struct {
+        const char* name;
+        sim::FaultKind fault;
+        const char* why;
+    } cases[] = {
+        {"switch acknowledged, table kept", sim::FaultKind::Refuse, "the table in use reads 3"},
+        {"switch refused", sim::FaultKind::Exception, "no confirmation of the switch"},
+        {"silent controller", sim::FaultKind::Silent,
+         "no confirmation of the switch (Timeout while waiting for response)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.Mfc(2).SetFault({c.fault});
+        ClickItem(form->ListBoxSetupGas2, "H2");
+
+        const std::string line = Lines(form->MemoSetupFeedback->toPlainText()).back();
+        EXPECT_TRUE(line.starts_with(std::string("MFC 2 did not take gas table 4 (H2): ") + c.why)) << line;
+        EXPECT_TRUE(line.ends_with("; gas B is not chosen")) << line;
+        EXPECT_EQ(form->ListBoxSetupGas2->ItemIndex(), -1);
+        EXPECT_FALSE(form->CheckBoxGasesSelected->isChecked());
+        EXPECT_TRUE(form->Snapshot().GasB.empty());
+
+        form->ButtonDilutionClick();
+        EXPECT_NE(form->Snapshot().Mode, TMixerState::Dilution);
+        EXPECT_EQ(Lines(form->MemoDevFeedback->toPlainText()).back(), "Apply Mixture refused: no gases are selected");
+
+        host.Mfc(2).SetFault({});
+        ClickItem(form->ListBoxSetupGas2, "N2");
+        EXPECT_TRUE(form->CheckBoxGasesSelected->isChecked()) << "a gas taken is chosen again";
+    }
 }
 
 }  // namespace

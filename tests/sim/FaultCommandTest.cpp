@@ -23,6 +23,8 @@ TEST(FaultCommand, SetsAndClearsFaults)
         {"fault mfc2 truncated", {{FaultTarget::Mfc2}, {FaultKind::Truncated}}},
         {"fault mfc1 delayed 250", {{FaultTarget::Mfc1}, {FaultKind::Delayed, 250ms}}},
         {"fault mfc2 noflow", {{FaultTarget::Mfc2}, {FaultKind::NoFlow}}},
+        {"fault mfc1 refuse", {{FaultTarget::Mfc1}, {FaultKind::Refuse}}},
+        {"fault relay refuse", {{FaultTarget::Relay}, {FaultKind::Refuse}}},
         {"clear mfc2", {{FaultTarget::Mfc2}, {}}},
         {"clear all", {all, {}}},
     };

@@ -131,6 +131,23 @@ TEST(MfcFaults, SilentControllerIgnoresWritesAndRefusingOneDoesNotAct)
     EXPECT_EQ(host.Mfc(1).Setpoint(), 0.05f) << "a damaged reply should not undo the write";
 }
 
+// The switch is acknowledged as ever: only the table read back tells.
+TEST(MfcFaults, ARefusingControllerKeepsItsGasTableAndAnswersTheRest)
+{
+    SimulatorHost host;
+    RawPort port{host.MfcLinePath()};
+    host.Mfc(1).Faults().Set({FaultKind::Refuse});
+    const Bytes toTable4 = WithCrc({1, 6, 0x41, 0x39, 0, 4});  // register 16697
+    EXPECT_EQ(port.Exchange(toTable4).bytes, toTable4);
+    EXPECT_EQ(host.Mfc(1).TableInUse(), 2);
+    const Bytes setpoint = WithCrc({1, 16, 0, 6, 0, 2, 4, 0x3D, 0x4C, 0xCC, 0xCD});  // 0.05
+    port.Exchange(setpoint);
+    EXPECT_EQ(host.Mfc(1).Setpoint(), 0.05f) << "only the table switch is refused";
+    host.Mfc(1).Faults().Set({});
+    port.Exchange(toTable4);
+    EXPECT_EQ(host.Mfc(1).TableInUse(), 4);
+}
+
 TEST(MfcFaults, VanishingClosesTheLineOnce)
 {
     SimulatorHost host;
@@ -193,6 +210,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Garbage", {FaultKind::Garbage}, NoiseFirst},
                       FaultCase{"Vanish", {FaultKind::Vanish}, HungUp}),
     CaseName);
+
+TEST(RelayFaults, ARefusingBoardAnswersItsValveCommandsWithoutSwitching)
+{
+    SimulatorHost host;
+    RawPort port{host.RelayBoardPath()};
+    host.RelayBoard().Faults().Set({FaultKind::Refuse});
+    const Bytes reply = port.Exchange({254, 40, 19}).bytes;
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_NE(reply[0], 85);
+    EXPECT_TRUE(host.RelayBoard().ValveLog().empty());
+    EXPECT_EQ(port.Exchange({254, 33}).bytes, Bytes{85}) << "it still answers the link test";
+    EXPECT_EQ(port.Exchange(AnalogRequest).bytes.size(), 2u) << "and the analog input";
+}
 
 TEST(RelayFaults, LinkTestRefusedWithAnotherByte)
 {
