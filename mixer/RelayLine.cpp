@@ -9,6 +9,7 @@ void RelayLine::SetPort(std::string port)
 {
     const std::lock_guard lock(mutex_);
     port_ = std::move(port);
+    valvesUnconfirmed_ = false;
 }
 
 std::string RelayLine::Port() const
@@ -22,7 +23,9 @@ TSerialResponse RelayLine::SendValves(std::uint8_t mask)
     const std::lock_guard lock(mutex_);
     TSerialPort port;
     port.Port = port_;
-    return Counted(SendValveCommand(port, mask));
+    const TSerialResponse response = SendValveCommand(port, mask);
+    valvesUnconfirmed_ = !response.Status.empty();
+    return Counted(response);
 }
 
 TSerialResponse RelayLine::ReadAnalog()
@@ -52,7 +55,7 @@ LineExchanges RelayLine::Exchanges() const
 // Under the lock of the exchange.
 TSerialResponse RelayLine::Counted(TSerialResponse response)
 {
-    ++(LineAnswered(response) ? exchanges_.Answered : exchanges_.Unanswered);
+    ++(LineAnswered(response) && !valvesUnconfirmed_ ? exchanges_.Answered : exchanges_.Unanswered);
     return response;
 }
 

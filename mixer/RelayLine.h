@@ -22,7 +22,9 @@ public:
     // The link test with the port's own trace, as the setup feedback shows it.
     TSerialResponse LinkTest(std::string& trace);
 
-    // Every exchange so far, whoever made it.
+    // Every exchange so far, whoever made it. A board that answers a valve
+    // command but does not confirm it has moved no valve: until it confirms
+    // one again, its answers count as none, as a silent board's would.
     LineExchanges Exchanges() const;
 
 private:
@@ -31,6 +33,7 @@ private:
     mutable std::mutex mutex_;
     std::string port_;
     LineExchanges exchanges_;
+    bool valvesUnconfirmed_ = false;  // the last valve command was not confirmed
 };
 
 }  // namespace gasmixer

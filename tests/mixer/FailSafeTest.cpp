@@ -13,7 +13,8 @@ namespace {
 enum class Device { Relay, Mfc };
 
 std::uint8_t LastMaskOf(sim::SimulatorHost& host) { return host.RelayBoard().ValveLog().back().mask; }
-enum class Moment { Run, Close, Flush };
+// WetRun: a humidified mixture, whose valves the wetting worker switches.
+enum class Moment { Run, WetRun, Close, Flush };
 
 struct FaultCase {
     const char* name;
@@ -51,14 +52,17 @@ TEST_P(FailSafeTest, ALostLineIsToldAndTheOtherLineIsLeftSafe)
         mixer.ButtonFlushClick();
         RunFor(1);
     } else {
-        mixer.ButtonDilutionClick({10000, 0, {}});
+        mixer.ButtonDilutionClick({10000, c.moment == Moment::WetRun ? 5000 : 0, {}});
         RunFor(10);
         ASSERT_NE(host.Mfc(1).Setpoint(), 0.0f) << "the mixture never flowed";
+        ASSERT_EQ(MixerTestAccess::WettingThread(mixer) != nullptr, c.moment == Moment::WetRun);
     }
     Break(c.device, c.kind);
 
-    if (c.moment == Moment::Run) {
-        RunFor(5);
+    if (c.moment == Moment::Run || c.moment == Moment::WetRun) {
+        // A board that refuses shows it at the worker's next valve command,
+        // up to a 3 s cycle later; its silence counts from there.
+        RunFor(c.moment == Moment::WetRun ? 7 : 5);
         EXPECT_TRUE(Raised(line + " not answering"));
         EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Dilution) << "an alarm alone stops nothing";
         RunFor(30);
@@ -66,6 +70,7 @@ TEST_P(FailSafeTest, ALostLineIsToldAndTheOtherLineIsLeftSafe)
         EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Standby);
         EXPECT_EQ(view.Status, stop);
         EXPECT_EQ(view.StoppedLines, std::vector<std::string>{stop});
+        EXPECT_EQ(MixerTestAccess::WettingThread(mixer), nullptr) << "the wet method ended with the run";
     }
     if (c.moment == Moment::Flush) {
         RunFor(12);
@@ -77,7 +82,8 @@ TEST_P(FailSafeTest, ALostLineIsToldAndTheOtherLineIsLeftSafe)
     const double closing = Seconds();
     const CloseOutcome outcome = mixer.Close();
     if (relayLost) {
-        EXPECT_EQ(outcome.Unconfirmed, std::vector<std::string>{"valves closed (relay board does not answer)"});
+        const std::string why = c.kind == sim::FaultKind::Refuse ? "refused the command" : "does not answer";
+        EXPECT_EQ(outcome.Unconfirmed, std::vector<std::string>{"valves closed (relay board " + why + ")"});
         EXPECT_EQ(host.Mfc(1).Setpoint(), 0.0f);
         EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
     } else {
@@ -95,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"RelaySilentInARun", Device::Relay, sim::FaultKind::Silent, Moment::Run},
                       FaultCase{"MfcSilentInARun", Device::Mfc, sim::FaultKind::Silent, Moment::Run},
                       FaultCase{"MfcVanishesInARun", Device::Mfc, sim::FaultKind::Vanish, Moment::Run},
+                      // A board that answers but moves no valve is as good as a silent one.
+                      FaultCase{"RelaySilentInAWetRun", Device::Relay, sim::FaultKind::Silent, Moment::WetRun},
+                      FaultCase{"RelayRefusesInAWetRun", Device::Relay, sim::FaultKind::Refuse, Moment::WetRun},
                       FaultCase{"RelaySilentAtTheClose", Device::Relay, sim::FaultKind::Silent, Moment::Close},
                       FaultCase{"MfcSilentAtTheClose", Device::Mfc, sim::FaultKind::Silent, Moment::Close},
                       FaultCase{"MfcVanishesAtTheClose", Device::Mfc, sim::FaultKind::Vanish, Moment::Close},

@@ -22,7 +22,12 @@ namespace gasmixer::test {
 // What the mixer tells, as a run on the test's thread sees it.
 class RecordingView final : public MixerView {
 public:
-    explicit RecordingView(const ManualClock& clock) : clock_(clock) {}
+    // whileWorkerStops: called at each caption of a wait for the wetting
+    // worker, as time passes while the window shows it.
+    RecordingView(const ManualClock& clock, std::function<void()> whileWorkerStops)
+        : clock_(clock), whileWorkerStops_(std::move(whileWorkerStops))
+    {
+    }
 
     void DevFeedback(const std::string& line) override { Lines.push_back(line); }
     void SetupFeedback(const std::string& line) override { SetupLines.push_back(line); }
@@ -32,6 +37,7 @@ public:
     void StateChanged(const MixerSnapshot& snapshot) override { Told = snapshot; }
     void PlanAdopted(const std::vector<std::string>&, int, int, bool) override { StateAtAdoption = Told; }
     void Error(const std::string& message) override { Errors.push_back(message); }
+    void WorkerStopWaiting(const std::string&) override { whileWorkerStops_(); }
     void RelayBoardChecked(bool ok) override { RelayBoardOk = ok; }
     void MfcChecked(bool ok) override { MfcOk = ok; }
     void RowStored(int, const RecordRow& row) override
@@ -64,6 +70,7 @@ public:
 
 private:
     const ManualClock& clock_;
+    std::function<void()> whileWorkerStops_;
 };
 
 // A run of the core against the simulated instruments on the test's clock:
@@ -78,7 +85,9 @@ protected:
     ManualClock clock{EncodeDateTime(2026, 10, 25, 1, 30)};
     LockstepTiming workerTiming{clock};
     Instruments host = InstrumentsOnTheClock();
-    RecordingView view{clock};
+    // The worker's sleeps end only as the test's time passes: a stop waits
+    // for it in steps of the run's own poll.
+    RecordingView view{clock, [this] { Step(0.25); }};
     TMixer mixer{MixerServices{.clock = clock,
                                .monotonic = clock,
                                .sleep = [this](std::uint32_t ms) { Step(ms / 1000.0); },
