@@ -72,6 +72,9 @@ bool HeadlessRun::SetUp()
     if (const MixerSnapshot validated = mixer.Snapshot(); !validated.RelayBoardOK || !validated.MFCOK) return false;
     mixer.ChooseGas(1, options_.GasA);
     mixer.ChooseGas(2, options_.GasB);
+    // A controller that did not take its gas's table meters with another
+    // gas's calibration: the feedback has said which, and nothing runs.
+    if (const MixerSnapshot gases = mixer.Snapshot(); gases.GasA.empty() || gases.GasB.empty()) return false;
     mixer.SetBubblerPressure(options_.BubblerPressureHpa);
     // As the operator goes on to the Operation tab: the bubbler is read, so
     // humidified steps are planned with its present pH2O.

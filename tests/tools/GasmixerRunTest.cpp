@@ -117,6 +117,18 @@ TEST_F(GasmixerRun, AFailedSetupEndsWithStatusOneAfterTheSetupTabsFeedback)
         EXPECT_TRUE(Contains(run.Err(), "One of more MFC failed to be identified\n")) << run.Err();
         EXPECT_TRUE(run.OutLines().empty()) << "a step began without equipment";
     }
+    // Its table stays Ar's: N2 would be metered with Ar's calibration.
+    host.Mfc(2).Faults().Set({sim::FaultKind::Refuse});
+    {
+        RunProcess run(QStringList{program} + Equipment("O2", "N2"), StateHome());
+        EXPECT_EQ(run.Wait(), 1);
+        EXPECT_TRUE(Contains(run.Err(), "MFCs are OK\n")) << run.Err();
+        EXPECT_TRUE(Contains(run.Err(),
+                             "MFC 2 did not take gas table 3 (N2): the table in use reads 2; gas B is not chosen\n"))
+            << run.Err();
+        EXPECT_TRUE(Contains(run.Err(), "gasmixer-run: the set-up failed\n"));
+        EXPECT_TRUE(run.OutLines().empty()) << "a step began without its gas";
+    }
     EXPECT_EQ(host.Mfc(1).Setpoint(), 0.0f);
 }
 
