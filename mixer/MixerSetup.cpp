@@ -26,6 +26,14 @@ bool Answered(const TSerialResponse& response) { return response.Status.empty() 
 
 std::string TemperatureText(double celsius) { return "@ " + FormatFloat("0.0", celsius) + "\u00BAC"; }
 
+// A line validated without a port would ask nobody: it fails, and says why.
+bool PortChosen(MixerView& view, const std::string& port, const char* equipment)
+{
+    if (!port.empty()) return true;
+    view.SetupFeedback(std::string("No port is chosen for ") + equipment);
+    return false;
+}
+
 }  // namespace
 
 bool TMixer::Running() const
@@ -74,7 +82,7 @@ void TMixer::RecordEquipment()
         view_.DevFeedback("The record of the equipment in use could not be written to " + services_.journalFolder);
 }
 
-void TMixer::Validate() { ValidateLines(!RelayBoard.Port().empty(), !MfcPort.empty()); }
+void TMixer::Validate() { ValidateLines(true, true); }
 
 void TMixer::ValidateLines(bool relay, bool mfc)
 {
@@ -88,7 +96,7 @@ void TMixer::ValidateLines(bool relay, bool mfc)
         return;
     }
     if (relay) {
-        if (MayOpen(RelayBoard.Port())) {
+        if (PortChosen(view_, RelayBoard.Port(), "the relay board") && MayOpen(RelayBoard.Port())) {
             TestRelayBoard();
         } else {
             RelayBoardOK = false;
@@ -96,7 +104,7 @@ void TMixer::ValidateLines(bool relay, bool mfc)
         }
     }
     if (mfc) {
-        if (MayOpen(MfcPort)) {
+        if (PortChosen(view_, MfcPort, "the MFCs") && MayOpen(MfcPort)) {
             ValidateMFC();
         } else {
             MFCOK = false;
