@@ -4,7 +4,7 @@
 #include "common/Pause.h"
 #include "common/TextFormat.h"
 #include "instruments/InProcessLine.h"
-#include "instruments/SerialDevice.h"
+#include "instruments/HeldLine.h"
 #include "instruments/SerialIo.h"
 
 #include <chrono>
@@ -25,7 +25,9 @@ constexpr std::size_t ReplyLimit = 256;
 constexpr std::size_t TextReplyLimit = 80;
 
 // Polls the receive queue, pausing after every poll, until a byte is seen or
-// the wait is over.
+// the wait is over. The queue is looked at once more at the end: on a busy
+// machine the last pause may run past the deadline, and a reply that came in
+// time must not pass for none.
 bool AwaitFirstByte(int fd, std::uint32_t waitMs, std::uint32_t pauseMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
@@ -34,7 +36,7 @@ bool AwaitFirstByte(int fd, std::uint32_t waitMs, std::uint32_t pauseMs)
         seen = BytesWaiting(fd) > 0;
         Pause(pauseMs);
     }
-    return seen;
+    return seen || BytesWaiting(fd) > 0;
 }
 
 std::string_view Trim(std::string_view text)
@@ -88,7 +90,7 @@ TSerialResponse TSerialPort::SendData(const std::uint8_t* Data, std::uint32_t da
     Trace(1);
     result.Status = UnknownProblem;
 
-    const TSerialDevice device = TSerialDevice::OpenExclusive(SerialDevicePath(Port));
+    TLineLease device(SerialDevicePath(Port));
     const int fd = device.Fd();
     Trace(2);
     if (const char* failure = Configure(fd, true)) {
@@ -96,6 +98,7 @@ TSerialResponse TSerialPort::SendData(const std::uint8_t* Data, std::uint32_t da
         return result;
     }
     if ((Data == nullptr && dataSize != 0) || !WriteAll(fd, {Data, dataSize})) {
+        device.Broken();
         result.Status = WriteFailed;
         return result;
     }
@@ -116,6 +119,7 @@ TSerialResponse TSerialPort::SendData(const std::uint8_t* Data, std::uint32_t da
     // failed read, not an empty success.
     const std::vector<std::uint8_t> reply = ReadWithTimeouts(fd, ReplyLimit);
     if (reply.empty()) {
+        device.Broken();
         result.Status = ReadFailed;
         return result;
     }
@@ -138,7 +142,7 @@ TSerialResponse TSerialPort::Send2(std::string_view aMessage, bool WaitForRespon
         return result;
     }
 
-    const TSerialDevice device = TSerialDevice::OpenExclusive(SerialDevicePath(Port));
+    TLineLease device(SerialDevicePath(Port));
     const int fd = device.Fd();
     if (const char* failure = Configure(fd, false)) {
         result.Status = failure;
@@ -146,6 +150,7 @@ TSerialResponse TSerialPort::Send2(std::string_view aMessage, bool WaitForRespon
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(aMessage.data());
     if (!WriteAll(fd, {bytes, aMessage.size()})) {
+        device.Broken();
         result.Status = WriteFailed;
         return result;
     }
@@ -159,6 +164,7 @@ TSerialResponse TSerialPort::Send2(std::string_view aMessage, bool WaitForRespon
     }
     const std::vector<std::uint8_t> reply = ReadWithTimeouts(fd, TextReplyLimit);
     if (reply.empty()) {
+        device.Broken();
         result.Status = ReadFailed;
         return result;
     }

@@ -8,9 +8,10 @@
 
 namespace gasmixer {
 
-// One serial line's settings. Every exchange opens the device exclusively,
-// configures it, writes one frame, optionally reads the reply and closes the
-// device again, so no exchange depends on what an earlier one left behind.
+// One serial line's settings. Every exchange takes the device exclusively
+// (the one a TLineHold keeps open, or opens it for itself), configures it
+// and empties its queues, writes one frame and optionally reads the reply,
+// so no exchange depends on what an earlier one left behind.
 // Exchanges never throw: every failure ends as a Status text.
 class TSerialPort {
 public:

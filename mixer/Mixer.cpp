@@ -5,6 +5,7 @@
 #include "mixer/ProgramRunner.h"
 #include "mixer/MixturePlanInput.h"
 #include "mixer/SafeState.h"
+#include "instruments/SerialPort.h"
 
 namespace gasmixer {
 
@@ -129,6 +130,22 @@ MixerSnapshot TMixer::Snapshot() const
     return s;
 }
 
+namespace {
+
+void HoldWhileValidated(std::unique_ptr<TLineHold>& hold, bool validated, const std::string& port)
+{
+    if (!validated || !DevicePort(port)) hold.reset();
+    else if (!hold || hold->Path() != SerialDevicePath(port)) hold = std::make_unique<TLineHold>(SerialDevicePath(port));
+}
+
+}  // namespace
+
+void TMixer::KeepValidatedLinesOpen()
+{
+    HoldWhileValidated(relayHold_, RelayBoardOK, RelayBoard.Port());
+    HoldWhileValidated(mfcHold_, MFCOK, MfcPort);
+}
+
 bool TMixer::BothPortsFake() const { return RelayBoard.Port() == FakePortName && MfcPort == FakePortName; }
 
 CloseOutcome TMixer::Close()
@@ -138,6 +155,8 @@ CloseOutcome TMixer::Close()
     runner_->Stop("the mixer was closed.");
     StopThread();
     const CloseOutcome outcome = CloseValvesAndSetpoints();
+    relayHold_.reset();
+    mfcHold_.reset();
     // Only a close confirmed safe leaves no record for the next start to find.
     if (outcome.Safe() && equipmentRecord_) equipmentRecord_->Remove();
     FinishSaves();

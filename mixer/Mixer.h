@@ -4,6 +4,7 @@
 #include "common/MonotonicClock.h"
 #include "common/Pause.h"
 #include "common/WorkerTiming.h"
+#include "instruments/HeldLine.h"
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
 #include "mixer/FakePort.h"
@@ -262,6 +263,11 @@ private:
     bool MFCOK = false;
     std::string MfcPort;
     RelayLine RelayBoard;
+    // Each validated line stays open until it fails a validation or the
+    // mixer closes, so no client of this process, or other program, can take
+    // its descriptor or its device.
+    std::unique_ptr<TLineHold> relayHold_;
+    std::unique_ptr<TLineHold> mfcHold_;
 
     void EnterMode(TMixerState mode, const char* status);
     // The automatic stop, `hours` from now on both clocks.
@@ -330,6 +336,7 @@ private:
     void RestartLineWatch();
     // The validated equipment, kept in the state folder until a safe close.
     void RecordEquipment();
+    void KeepValidatedLinesOpen();
     void RaiseAlarm(const std::string& key, const std::string& line);
     void EndAlarm(const std::string& key, const std::string& line);
 

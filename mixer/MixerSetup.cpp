@@ -92,6 +92,7 @@ void TMixer::ValidateLines(bool relay, bool mfc)
         MFCOK = true;
         view_.RelayBoardChecked(true);
         view_.MfcChecked(true);
+        KeepValidatedLinesOpen();
         RecordEquipment();
         return;
     }
@@ -111,6 +112,7 @@ void TMixer::ValidateLines(bool relay, bool mfc)
             view_.MfcChecked(false);
         }
     }
+    KeepValidatedLinesOpen();
     RecordEquipment();
 }
 

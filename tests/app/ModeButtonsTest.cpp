@@ -156,7 +156,11 @@ TEST_F(ModeButtonsTest, TheFakePortRunsEveryModeQuietly)
 TEST_F(ModeButtonsTest, AMethodTheMixerDoesNotKnowCommandsNothingAndSaysSoOnce)
 {
     const std::string said = "Unknown mixing method \"\": valves and flows left unchanged";
-    form->ButtonDilution->click();  // no gases, so no plan was adopted
+    ChooseFakePorts();
+    // A fraction past the whole has no plan, and none was adopted before.
+    MixerTestAccess::ForceMixingMethod(form->Mixer(), "");
+    const MixtureRequest planless{2'000'000, 0, {}};
+    form->Mixer().ButtonDilutionClick(planless);
     ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "");
     Tick(4);
     EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
@@ -166,7 +170,7 @@ TEST_F(ModeButtonsTest, AMethodTheMixerDoesNotKnowCommandsNothingAndSaysSoOnce)
     EXPECT_FALSE(form->Mixer().Snapshot().SetpointASent);
     EXPECT_TRUE(dialogs.Errors.empty());
 
-    form->ButtonDilution->click();
+    form->Mixer().ButtonDilutionClick(planless);
     Tick(2);
     EXPECT_EQ(DevFeedbackCount(said), 2) << "said again for a new Apply Mixture";
 }

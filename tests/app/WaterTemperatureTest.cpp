@@ -123,8 +123,8 @@ TEST_F(WaterTemperatureTest, WithoutAnAnswerTheWaterReadsAsZero)
     }
 }
 
-// A reading that meets the wetting worker's exchange, or a board that has
-// gone quiet, measures nothing: the water the board last reported stands.
+// A board that has gone quiet measures nothing: the water the board last
+// reported stands. No other program can hold the validated line meanwhile.
 TEST_F(WaterTemperatureTest, AFailedReadingKeepsTheLastWater)
 {
     struct Case {
@@ -133,14 +133,13 @@ TEST_F(WaterTemperatureTest, AFailedReadingKeepsTheLastWater)
         const char* status;  // part of the line that says why
     };
     const Case cases[] = {
-        {"board held by another exchange", [&] { return TSerialDevice::OpenExclusive(host.RelayBoardPath()); },
-         "(Failed to setup Com port, port in use)"},
         {"silent board", [&] {
              host.RelayBoard().Faults().Set({sim::FaultKind::Silent});
              return TSerialDevice{};
          }, "("},  // whatever the port says
     };
     ChooseSimulatedBoard();
+    EXPECT_LT(TSerialDevice::OpenExclusive(host.RelayBoardPath()).Fd(), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.RelayBoard().SetWaterTemperature(30.0);

@@ -296,10 +296,10 @@ TEST_F(WettingTest, AFailingBoardNeitherStallsTheCyclesNorTheStop)
         const char* name;
         std::function<void()> fail;
     };
-    std::optional<TSerialDevice> heldElsewhere;
+    // The validated line is the mixer's alone: nothing else can take it from the worker.
+    EXPECT_LT(TSerialDevice::OpenExclusive(host.RelayBoardPath()).Fd(), 0);
     const Case cases[] = {
         {"silent", [&] { host.RelayBoard().Faults().Set({sim::FaultKind::Silent}); }},
-        {"held by another exchange", [&] { heldElsewhere.emplace(TSerialDevice::OpenExclusive(host.RelayBoardPath())); }},
         {"vanished", [&] { host.RelayBoard().Faults().Set({sim::FaultKind::Vanish}); }},
     };
     for (const Case& c : cases) {
@@ -318,7 +318,6 @@ TEST_F(WettingTest, AFailingBoardNeitherStallsTheCyclesNorTheStop)
         form->Mixer().StopThread();
         EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
         host.RelayBoard().Faults().Set({});
-        heldElsewhere.reset();
     }
 }
 

@@ -4,6 +4,10 @@
 #include "tests/remote/RawClient.h"
 #include "tests/remote/RemoteFixture.h"
 
+#include <sys/resource.h>
+
+#include <filesystem>
+
 namespace gasmixer::test {
 namespace {
 
@@ -233,12 +237,40 @@ TEST_F(RemoteHardeningTest, ASlowRequestAndAnIdleConnectionAreLetGoButAnEventStr
     EXPECT_TRUE(stream->WaitForType("mode")) << "the stream lives on";
 }
 
-// A crowd from one address fills its own share and no more: someone else, a
+// This process's open-file limit lowered to a few more descriptors than it
+// has open, for as long as it lives.
+class LoweredOpenFileLimit {
+public:
+    explicit LoweredOpenFileLimit(int spare)
+    {
+        getrlimit(RLIMIT_NOFILE, &before_);
+        const auto open = std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator{});
+        rlimit lowered = before_;
+        lowered.rlim_cur = static_cast<rlim_t>(open + spare);
+        ok_ = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~LoweredOpenFileLimit() { setrlimit(RLIMIT_NOFILE, &before_); }
+    bool Ok() const { return ok_; }
+
+private:
+    rlimit before_{};
+    bool ok_ = false;
+};
+
+// A crowd from one address fills its own share and no more, at an open-file
+// limit it could otherwise exhaust: the mixture runs on, and someone else, a
 // Stop among them, still gets in.
 TEST_F(RemoteHardeningTest, ConnectionsPastTheCapAreRefusedAtOnceAndAStopFromElsewhereStillWorks)
 {
     Ready();
     ASSERT_EQ(Post("/api/v1/mixture", R"({"a_ppm":2000})").Status, 200);
+    ASSERT_TRUE(WaitForMode("Dilution"));
+    const auto rows = [this] { return remote.Model().Status()["rows"].toInt(); };
+    const int rowsBefore = rows();
+    // Both ends of each connection are ours: room for the crowd's share and a few more.
+    const LoweredOpenFileLimit limit(2 * Limits.MaxPerAddress + 24);
+    ASSERT_TRUE(limit.Ok());
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < Limits.MaxPerAddress; ++i) {
         crowd.push_back(std::make_unique<RawClient>(*remote.Port()));
@@ -247,10 +279,14 @@ TEST_F(RemoteHardeningTest, ConnectionsPastTheCapAreRefusedAtOnceAndAStopFromEls
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return remote.Server()->ConnectionCount() >= static_cast<std::size_t>(Limits.MaxPerAddress); },
         30'000));
-    RawClient refused(*remote.Port());
-    const RawAnswer busy = refused.Next();
-    EXPECT_EQ(busy.Status, 503);
-    EXPECT_TRUE(refused.Closed());
+    for (int i = 0; i < 8; ++i) {
+        RawClient refused(*remote.Port());
+        const RawAnswer busy = refused.Next();
+        EXPECT_EQ(busy.Status, 503) << i;
+        EXPECT_TRUE(refused.Closed());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows() > rowsBefore + 1; }, 30'000))
+        << "the mixture runs on and stores its rows";
 
     RawClient other(*remote.Port(), "127.0.0.2");
     ASSERT_TRUE(other.Connected());
