@@ -7,22 +7,18 @@
 #include "BenchMixer.h"
 #include "app/Form1.h"
 #include "app/GuardedApplication.h"
-#include "common/ManualClock.h"
-#include "mixer/MixerTestAccess.h"
+#include "bench/ProcessMemory.h"
+#include "bench/SteppedInstruments.h"
 #include "sim/InProcessInstruments.h"
-#include "tests/mixer/LockstepTiming.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,18 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double TickSeconds = 0.25;
-
-// What the heap holds in live blocks, as against what the process keeps.
-double HeapInUseMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
-
-double ResidentMB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0.0;
-}
 
 int Fail(const std::string& why)
 {
@@ -70,36 +54,20 @@ int Run(double hours)
     fs::current_path(folder);  // the autosaves go to the working folder
 
     const TDateTime start = EncodeDateTime(2026, 12, 11, 9, 0, 0);
-    ManualClock clock(start);
-    test::LockstepTiming workerTiming(clock);
-    sim::InProcessInstruments instruments([&clock] {
-        const std::chrono::duration<double> elapsed(clock.Elapsed() * SecondsPerDay);
-        return sim::TimePoint{} + std::chrono::duration_cast<sim::SimClock::duration>(elapsed);
-    });
+    SteppedInstruments stepped(start);
+    const ManualClock& clock = stepped.Clock();
     QuietDialogs dialogs;
-    TForm1* formPointer = nullptr;
-    const auto workerRuns = [&formPointer] {
-        TThreadWetting* worker = MixerTestAccess::WettingThread(formPointer->Mixer());
-        return worker && !worker->WaitStopped(std::chrono::milliseconds(0));
-    };
-    // Near the automatic stop the worker goes on in real time, so that the
-    // stop can wait for the end of its cycle.
-    bool released = false;
-    const auto step = [&](double seconds) {
-        if (released) clock.Advance(seconds * OneSecond);
-        else workerTiming.Advance(seconds * OneSecond, workerRuns);
-    };
     FormServices services{.clock = clock,
                           .monotonic = clock,
                           .listPorts = [] { return std::vector<TPortChoice>{}; },
                           .dialogs = dialogs,
-                          .sleep = [&step](std::uint32_t ms) { step(ms / 1000.0); },
+                          .sleep = stepped.Sleep(),
                           .linePause = [](std::uint32_t) {},
-                          .wettingTiming = workerTiming};
+                          .wettingTiming = stepped.WorkerTiming()};
     services.journalFolder = (folder / "journal").string();
     services.mixerThread = false;
     TForm1 form(std::move(services));
-    formPointer = &form;
+    stepped.Follow(form.Mixer());
     static_cast<GuardedApplication&>(*qApp).SetErrorHandler([&form](const std::string& m) { form.ReportError(m); });
     form.show();
     QApplication::processEvents();
@@ -139,11 +107,9 @@ int Run(double hours)
     const double end = clock.Elapsed() + (hours + 0.25) * OneHour;
     while (clock.Elapsed() < end) {
         if (clock.Elapsed() >= nextTick - 1e-9 * OneSecond) {
-            if (!released && clock.Now() > deadline - OneSecond) {
-                workerTiming.Release(true);
-                released = true;
-            }
-            // The stop waits for the worker's cycle on the worker's own time.
+            // Near the automatic stop the worker goes on in real time, so
+            // that the stop can wait for the end of its cycle.
+            if (!stepped.WorkerReleased() && clock.Now() > deadline - OneSecond) stepped.ReleaseWorker();
             const TDateTime tickAt = clock.Now();
             mixer.Timer1Timer();
             ++ticks;
@@ -162,7 +128,7 @@ int Run(double hours)
                 nextHour *= 2;
             }
         }
-        step(std::max(0.0, (nextTick - clock.Elapsed()) / OneSecond));
+        stepped.Step(std::max(0.0, (nextTick - clock.Elapsed()) / OneSecond));
     }
     mixer.FinishSaves();
     QApplication::processEvents();

@@ -16,15 +16,25 @@ public:
     std::optional<std::vector<std::uint8_t>> Exchange(std::span<const std::uint8_t> request) override
     {
         const std::lock_guard lock(mutex_);
-        std::optional<Outgoing> out = responder_.Answer(request, clock_());
-        if (!out || out->bytes.empty()) return std::nullopt;
+        if (gone_) return std::nullopt;
+        const TimePoint now = clock_();
+        std::optional<Outgoing> out = responder_.Answer(request, now);
+        if (out && out->closeLine) gone_ = true;
+        if (!out || out->bytes.empty() || out->due > now + ReplyWait) return std::nullopt;
         return std::move(out->bytes);
+    }
+
+    void Reconnect()
+    {
+        const std::lock_guard lock(mutex_);
+        gone_ = false;
     }
 
 private:
     std::mutex mutex_;
     LineResponder& responder_;
     std::function<TimePoint()> clock_;
+    bool gone_ = false;
 };
 
 InProcessInstruments::InProcessInstruments(std::function<TimePoint()> clock, double waterTemperature)
@@ -45,5 +55,11 @@ FlowController& InProcessInstruments::Mfc(int address)
 }
 
 sim::RelayBoard& InProcessInstruments::RelayBoard() { return relay_; }
+
+void InProcessInstruments::ReconnectVanishedLines()
+{
+    mfcLine_->Reconnect();
+    relayLine_->Reconnect();
+}
 
 }  // namespace gasmixer::sim

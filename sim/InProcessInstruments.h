@@ -4,6 +4,7 @@
 #include "sim/MfcLine.h"
 #include "sim/RelayBoard.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -17,12 +18,19 @@ class InProcessInstruments {
 public:
     static constexpr const char* MfcPort = "in-process MFC line";
     static constexpr const char* RelayPort = "in-process relay board";
+    // As long as the instruments' ports wait for a reply's first byte: a
+    // reply due later is lost, as the port has given up on it.
+    static constexpr std::chrono::milliseconds ReplyWait{50};
 
     explicit InProcessInstruments(std::function<TimePoint()> clock, double waterTemperature = 20.0);
 
     // Reach the devices only between exchanges.
     FlowController& Mfc(int address);
     sim::RelayBoard& RelayBoard();
+
+    // A line that vanished answers nothing until this brings it back, like a
+    // device plugged in again; its port name stays the same.
+    void ReconnectVanishedLines();
 
 private:
     class Line;

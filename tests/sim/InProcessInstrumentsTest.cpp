@@ -38,5 +38,34 @@ TEST(InProcessInstruments, AnswerOnTheirPortsAtTheirClocksTimeUntilTheyGo)
     EXPECT_FALSE(mfc.ReadF32(1, RegisterNumber(TVogtlinRegister::Totalizer)).Status.empty());
 }
 
+// A reply later than the ports wait is lost, as the port gave up on it; a
+// vanished line stays silent, its fault gone, until it is brought back.
+TEST(InProcessInstruments, LoseLateRepliesAndStayVanishedUntilBroughtBack)
+{
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool heard;
+        bool heardOnceCleared;
+    };
+    const Case cases[] = {
+        {"late within the wait", {FaultKind::Delayed, InProcessInstruments::ReplyWait}, true, true},
+        {"late past the wait", {FaultKind::Delayed, InProcessInstruments::ReplyWait + 1ms}, false, true},
+        {"vanished", {FaultKind::Vanish}, false, false},
+    };
+    TSerialPort relay;
+    relay.Port = InProcessInstruments::RelayPort;
+    InProcessInstruments instruments([] { return TimePoint{}; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        instruments.RelayBoard().Faults().Set(c.fault);
+        EXPECT_EQ(RelayLinkAccepted(gasmixer::RelayLinkTest(relay)), c.heard);
+        instruments.RelayBoard().Faults().Set({});
+        EXPECT_EQ(RelayLinkAccepted(gasmixer::RelayLinkTest(relay)), c.heardOnceCleared);
+        instruments.ReconnectVanishedLines();
+        EXPECT_TRUE(RelayLinkAccepted(gasmixer::RelayLinkTest(relay)));
+    }
+}
+
 }  // namespace
 }  // namespace gasmixer::sim

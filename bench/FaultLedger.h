@@ -1,0 +1,85 @@
+#pragma once
+
+#include "bench/FaultCase.h"
+#include "bench/FaultDayView.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gasmixer::bench {
+
+// The faults of a day and what answered them, judged as they end. Times in
+// monotonic seconds.
+class FaultLedger {
+public:
+    // A line's alarm is due after 3 s of silence, counted from its first
+    // unanswered exchange. A line the run leaves quiet is asked something
+    // once it was quiet for a second at a tick's look, so that exchange comes
+    // up to a second and two ticks after the fault; the watch then sees the
+    // silence at a tick, or the next when the sum in days rounds down.
+    static constexpr double LineAlarmS = 3.0;
+    static constexpr double TickS = 0.25;
+    static constexpr double ProbeLagS = 1.0 + 2 * TickS;
+    static constexpr double LineLossSeenS = ProbeLagS + 2 * TickS;
+    // The delivery watch's window for a constant flow.
+    static constexpr double DeliveryWindowS = 60.0;
+
+    explicit FaultLedger(int lineLostStopS) : stopS_(lineLostStopS) {}
+
+    void Injected(const FaultCase& fault, double now, double until);
+    // The news of a tick, and whether the mixer runs after it.
+    void Take(const std::vector<FaultDayView::News>& news, bool running);
+    // What the equipment showed after a lost-line stop: "" for the right
+    // state; `unsafeReported` when the silent board's valves stood unconfirmed.
+    void SafeStateSeen(const std::string& problem, bool unsafeReported);
+    // The fault is cleared: judged now.
+    void Cleared(double now);
+
+    bool Active() const { return current_.has_value(); }
+    const FaultCase* ActiveCase() const { return current_ ? current_->Case : nullptr; }
+    // When the active fault is to be cleared.
+    double Until() const { return current_ ? current_->Until : 0.0; }
+    // A lost-line stop during the active fault, not yet looked at.
+    std::optional<double> StopToInspect() const;
+
+    // Every failure, one line each.
+    const std::vector<std::string>& Failures() const { return failures_; }
+    void Fail(const std::string& why) { failures_.push_back(why); }
+    void Print() const;
+    int Injections() const;
+
+private:
+    struct Record {
+        const FaultCase* Case = nullptr;
+        double Start = 0.0;
+        double Until = 0.0;
+        double AlarmDue = 0.0;
+        std::optional<double> AlarmAt;
+        bool Running = false;  // as the fault ends, or stops the run
+        std::optional<double> StoppedAt;
+        bool Inspected = false;
+    };
+    struct Counts {
+        int Injected = 0;
+        int AlarmedInTime = 0;
+        int Stops = 0;
+        double WorstLatencyS = 0.0;
+    };
+
+    void Judge(const Record& record);
+
+    int stopS_;
+    std::optional<Record> current_;
+    std::map<std::string, Counts> byCase_;
+    int alarmsRaised_ = 0;
+    int alarmsWithoutFault_ = 0;
+    int deliveryAlarms_ = 0;
+    int lostLineStops_ = 0;
+    int safeConfirmed_ = 0;
+    int unsafeReported_ = 0;
+    std::vector<std::string> failures_;
+};
+
+}  // namespace gasmixer::bench
