@@ -132,7 +132,8 @@ public:
     // A mode other than Standby runs, or the wetting worker does.
     bool Running() const;
     // The relay board's link test and the controllers' identification, on
-    // the chosen ports; on the fake ports, the imaginary mixer.
+    // the chosen ports; a line without a port fails, and the feedback says
+    // so. On the fake ports, the imaginary mixer.
     void Validate();
     // Switches controller `address` to the gas's table and reads its range;
     // the imaginary mixer (gas A with the fake relay port, gas B with both
