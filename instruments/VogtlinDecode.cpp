@@ -12,6 +12,7 @@ namespace {
 constexpr const char* NoResult = "No result to read";
 constexpr const char* WrongLength = "Wrong amount of data waiting";
 constexpr const char* NoEcho = "Write not acknowledged";
+constexpr const char* BadChecksum = "Reply failed its checksum";
 constexpr std::size_t WriteEchoLength = 8;  // address, function, register, count, CRC
 constexpr std::uint32_t FailedFloatBits = 0xFFC00000u;  // quiet NaN, sign set
 constexpr std::size_t DataStart = 3;                    // byte 4, counted from 1
@@ -35,6 +36,18 @@ std::string TrimBlanks(const std::string& text)
     const auto first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::span<const std::uint8_t> ReplyBytes(const TSerialResponse& r)
+{
+    return {r.rArray.data(), std::min<std::size_t>(r.ResponseLength, r.rArray.size())};
+}
+
+// A Modbus frame ends in the CRC of what comes before it, low byte first.
+bool IsWholeFrame(std::span<const std::uint8_t> reply)
+{
+    return reply.size() >= 4 &&
+           ModbusCrc16(reply.first(reply.size() - 2)) == (reply[reply.size() - 2] | (reply[reply.size() - 1] << 8));
 }
 
 void DecodeValue(TVogtlinValueType type, TSerialResponse& r)
@@ -68,7 +81,8 @@ bool IsAcceptedTextByte(std::uint8_t b)
 
 TSerialResponse DecodeRead(TVogtlinValueType type, TSerialResponse r)
 {
-    if (r.ResponseLength == ExpectedReplyLength(type)) {
+    const bool rightLength = r.ResponseLength == ExpectedReplyLength(type);
+    if (rightLength && IsWholeFrame(ReplyBytes(r))) {
         for (std::size_t i = 0; i < r.ResponseLength; ++i) {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%02X ", r.rArray[i]);
@@ -79,17 +93,16 @@ TSerialResponse DecodeRead(TVogtlinValueType type, TSerialResponse r)
         r.Status.clear();
         return r;
     }
-    r.Status = r.ResponseLength == 0 ? NoResult : WrongLength;
+    r.Status = r.ResponseLength == 0 ? NoResult : rightLength ? BadChecksum : WrongLength;
     if (type == TVogtlinValueType::F32) r.AsFloat = std::bit_cast<float>(FailedFloatBits);
     return r;
 }
 
 TSerialResponse DecodeWriteReply(std::span<const std::uint8_t> request, TSerialResponse r)
 {
-    const std::span<const std::uint8_t> reply(r.rArray.data(), std::min<std::size_t>(r.ResponseLength, r.rArray.size()));
+    const std::span<const std::uint8_t> reply = ReplyBytes(r);
     const bool echoed = reply.size() == WriteEchoLength && request.size() >= 6 &&
-                        std::equal(reply.begin(), reply.begin() + 6, request.begin()) &&
-                        ModbusCrc16(reply.first(6)) == (reply[6] | (reply[7] << 8));
+                        std::equal(reply.begin(), reply.begin() + 6, request.begin()) && IsWholeFrame(reply);
     if (echoed)
         r.Status.clear();
     else if (r.ResponseLength > 0)
@@ -97,6 +110,11 @@ TSerialResponse DecodeWriteReply(std::span<const std::uint8_t> request, TSerialR
     else if (r.Status.empty())
         r.Status = NoResult;  // a line's own failure keeps its words
     return r;
+}
+
+bool MfcLineAnswered(const TSerialResponse& response)
+{
+    return response.Status.empty() || IsWholeFrame(ReplyBytes(response));
 }
 
 }  // namespace gasmixer

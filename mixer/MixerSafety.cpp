@@ -1,6 +1,7 @@
 #include "mixer/Mixer.h"
 
 #include "common/DateTime.h"
+#include "instruments/VogtlinDecode.h"
 #include "instruments/VogtlinPort.h"
 #include "instruments/VogtlinRegisters.h"
 #include "mixer/ProgramRunner.h"
@@ -23,7 +24,7 @@ bool TMixer::MfcWatched() const { return MFCOK && DevicePort(MfcPort); }
 
 TSerialResponse TMixer::NoteMfc(TSerialResponse response)
 {
-    ++(LineAnswered(response) ? mfcExchanges_.Answered : mfcExchanges_.Unanswered);
+    ++(MfcLineAnswered(response) ? mfcExchanges_.Answered : mfcExchanges_.Unanswered);
     return response;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 
@@ -14,13 +15,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A register reply around the data bytes; the CRC bytes are not checked by
-// the decoder, so they are left as a fixed filler.
+// The CRC a frame ends with, low byte first.
+void AppendCrc(Bytes& frame)
+{
+    const std::uint16_t crc = ModbusCrc16(frame);
+    frame.insert(frame.end(), {static_cast<std::uint8_t>(crc & 0xFF), static_cast<std::uint8_t>(crc >> 8)});
+}
+
+// A register reply around the data bytes.
 Bytes Reply(const Bytes& data, std::uint8_t address = 1)
 {
     Bytes reply{address, 3, static_cast<std::uint8_t>(data.size())};
     reply.insert(reply.end(), data.begin(), data.end());
-    reply.insert(reply.end(), {0xAB, 0xCD});
+    AppendCrc(reply);
     return reply;
 }
 
@@ -35,9 +42,12 @@ Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 TEST(VogtlinDecode, HexAndDecimalFormsCoverTheWholeReply)
 {
-    const TSerialResponse r = Decode(TVogtlinValueType::F32, Reply({0x3F, 0x80, 0x00, 0x0A}));
-    EXPECT_EQ(r.AsHex, "01 03 04 3F 80 00 0A AB CD ");
-    EXPECT_EQ(r.AsInt, "1 3 4 63 128 0 10 171 205 ");
+    const Bytes reply = Reply({0x3F, 0x80, 0x00, 0x0A});
+    const TSerialResponse r = Decode(TVogtlinValueType::F32, reply);
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%02X %02X ", reply[7], reply[8]);
+    EXPECT_EQ(r.AsHex, std::string("01 03 04 3F 80 00 0A ") + crc);
+    EXPECT_EQ(r.AsInt, "1 3 4 63 128 0 10 " + std::to_string(reply[7]) + " " + std::to_string(reply[8]) + " ");
     EXPECT_EQ(r.Status, "");
 }
 
@@ -110,14 +120,39 @@ INSTANTIATE_TEST_SUITE_P(
                              " Air, 5% CO2 / N2*"},
                     TextCase{TVogtlinValueType::S50, Padded("a.b-c;d", 50, 0x7F), "abcd"}));
 
-TEST(VogtlinDecode, RepliesOfTheRightLengthAreNotJudgedFurther)
+TEST(VogtlinDecode, RepliesOfTheRightLengthAreJudgedByTheirChecksumOnly)
 {
-    Bytes reply = Reply({0x01, 0x2C}, 9);  // wrong address
-    reply[1] = 0x83;                       // wrong function
-    reply[2] = 77;                         // wrong count; the CRC is wrong too
+    Bytes reply{9, 0x83, 77, 0x01, 0x2C};  // wrong address, function and count
+    AppendCrc(reply);
     const TSerialResponse r = Decode(TVogtlinValueType::U8, reply);
     EXPECT_EQ(r.Status, "");
     EXPECT_EQ(r.AsInteger, 300);
+
+    // A corrupted value is never taken for a reading.
+    Bytes corrupted = Reply({0x3F, 0x80, 0x00, 0x00});
+    corrupted[4] ^= 0x40;
+    const TSerialResponse bad = Decode(TVogtlinValueType::F32, corrupted);
+    EXPECT_EQ(bad.Status, "Reply failed its checksum");
+    EXPECT_TRUE(std::isnan(bad.AsFloat));
+}
+
+TEST(VogtlinDecode, TheLineAnsweredOnlyWithAWholeFrame)
+{
+    const auto answered = [](const Bytes& reply, const std::string& status) {
+        TSerialResponse r;
+        StoreReply(r, reply);
+        r.Status = status;
+        return MfcLineAnswered(r);
+    };
+    Bytes exception{1, 0x83, 0x02};
+    AppendCrc(exception);
+    Bytes noisy{0x00, 0xFF, 0x13};
+    const Bytes healthy = Reply({0x3F, 0x80, 0x00, 0x00});
+    noisy.insert(noisy.end(), healthy.begin(), healthy.end());
+    EXPECT_TRUE(answered(healthy, ""));
+    EXPECT_TRUE(answered(exception, "Wrong amount of data waiting")) << "a refusal shows the controller alive";
+    EXPECT_FALSE(answered(noisy, "Wrong amount of data waiting")) << "noise shows nothing alive";
+    EXPECT_FALSE(answered({}, "Timeout while waiting for response"));
 }
 
 struct FailureCase {

@@ -40,7 +40,7 @@ TEST(VogtlinPort, MfcLineSettings)
 
 TEST(VogtlinPort, ReadSendsItsFrameAndDecodesTheReply)
 {
-    ScriptedPeer peer(test::Answer({2, 3, 4, 0x3E, 0x61, 0x47, 0xAE, 0, 0}));
+    ScriptedPeer peer(test::Answer({2, 3, 4, 0x3E, 0x61, 0x47, 0xAE, 0x27, 0x49}));
     TVogtlinPort port = MfcPort(peer.Path());
 
     const TSerialResponse r = port.ReadF32(2, 24608);
