@@ -9,6 +9,7 @@
 #include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -119,6 +120,9 @@ RemoteServer::RemoteServer(RemoteModel& model, RemoteHost host, QObject* parent)
 {
     replies_->Server = this;
     model_.SetListener([this](const RemoteEvent& event) { streams_.Send(event); });
+    // Qt warns on standard error of every upgrade it is refused, so any
+    // client could flood a service's log; each refusal is answered anyway.
+    QLoggingCategory::setFilterRules("qt.httpserver.warning=false");
 }
 
 RemoteServer::~RemoteServer()
