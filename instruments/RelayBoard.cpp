@@ -46,7 +46,11 @@ TSerialResponse ReadAnalogInput(TSerialPort& port)
 {
     ApplyRelayBoardSettings(port);
     port.Debug = false;
-    return port.SendData(RelayAnalogReadFrame.data(), RelayAnalogReadFrame.size(), true);
+    TSerialResponse response = port.SendData(RelayAnalogReadFrame.data(), RelayAnalogReadFrame.size(), true);
+    // The count is the reply's two bytes: noise before or after them would
+    // pass for a temperature.
+    if (response.Status.empty() && response.ResponseLength != 2) response.Status = RelayWrongLength;
+    return response;
 }
 
 std::uint32_t AnalogCount(const TSerialResponse& response)

@@ -21,6 +21,7 @@ inline constexpr std::array<std::uint8_t, 2> RelayAnalogReadFrame{254, 158};
 // A valve command's Status when the board's reply does not confirm it.
 inline constexpr const char* RelayNoReply = "No reply from the relay board";
 inline constexpr const char* RelayRefused = "Relay board refused the command";
+inline constexpr const char* RelayWrongLength = "Wrong amount of data waiting";
 
 // 115200 baud, two stop bits, no parity, 5 ms poll pause, 50 ms wait.
 void ApplyRelayBoardSettings(TSerialPort& port);

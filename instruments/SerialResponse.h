@@ -31,13 +31,6 @@ struct TSerialResponse {
 // beyond rArray's size are dropped.
 void StoreReply(TSerialResponse& response, std::span<const std::uint8_t> reply);
 
-// Whether anything came back: a reply that refuses or confirms nothing still
-// shows the line is alive.
-inline bool LineAnswered(const TSerialResponse& response)
-{
-    return response.Status.empty() || response.ResponseLength > 0;
-}
-
 // Bytes 0..255 as text, one character each (Latin-1 read as UTF-8).
 std::string BytesAsText(std::span<const std::uint8_t> bytes);
 

@@ -55,7 +55,9 @@ LineExchanges RelayLine::Exchanges() const
 // Under the lock of the exchange.
 TSerialResponse RelayLine::Counted(TSerialResponse response)
 {
-    ++(LineAnswered(response) && !valvesUnconfirmed_ ? exchanges_.Answered : exchanges_.Unanswered);
+    // Only a reply the board's protocol can take shows the board alive:
+    // noise on the line is as good as silence.
+    ++(response.Status.empty() && !valvesUnconfirmed_ ? exchanges_.Answered : exchanges_.Unanswered);
     return response;
 }
 

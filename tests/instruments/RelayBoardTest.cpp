@@ -150,5 +150,20 @@ TEST(RelayBoard, AnalogReadFrame)
     EXPECT_EQ(RelayAnalogReadFrame, (std::array<std::uint8_t, 2>{254, 158}));
 }
 
+// The count is two bytes; noise around them is no reading.
+TEST(RelayBoard, AnAnalogReplyOfAnyOtherLengthIsNoReading)
+{
+    for (const Bytes& reply : {Bytes{2, 0}, Bytes{0x13, 0xFF, 2, 0}, Bytes{2}}) {
+        ScriptedPeer board(test::Answer(reply));
+        TSerialPort port;
+        port.Port = board.Path();
+        const TSerialResponse r = ReadAnalogInput(port);
+        EXPECT_EQ(r.Status, reply.size() == 2 ? "" : RelayWrongLength) << reply.size();
+        if (reply.size() == 2) {
+            EXPECT_EQ(AnalogCount(r), 512u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gasmixer
