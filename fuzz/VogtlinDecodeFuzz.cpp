@@ -1,5 +1,6 @@
 // Arbitrary bytes as the reply to every kind of register read, and to a
-// setpoint write: only the write's own echo with a good CRC confirms it.
+// setpoint write: a read is taken only at its length with a good CRC, and
+// only the write's own echo with a good CRC confirms it.
 #include "instruments/VogtlinDecode.h"
 
 #include "instruments/ModbusCrc.h"
@@ -20,10 +21,15 @@ void Require(bool condition)
     if (!condition) __builtin_trap();
 }
 
-void Check(TVogtlinValueType type, const TSerialResponse& exchanged)
+bool GoodCrc(const std::uint8_t* data, std::size_t size)
+{
+    return size >= 4 && ModbusCrc16({data, size - 2}) == (data[size - 2] | (data[size - 1] << 8));
+}
+
+void Check(TVogtlinValueType type, const TSerialResponse& exchanged, bool goodCrc)
 {
     const TSerialResponse r = DecodeRead(type, exchanged);
-    const bool decoded = exchanged.ResponseLength == ExpectedReplyLength(type);
+    const bool decoded = exchanged.ResponseLength == ExpectedReplyLength(type) && goodCrc;
     Require(r.Status.empty() == decoded);
     Require(r.AsHex.size() == (decoded ? 3u * r.ResponseLength : 0u));
     for (char c : r.AsString) Require(IsAcceptedTextByte(static_cast<std::uint8_t>(c)));
@@ -41,10 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StoreReply(exchanged, {data, size});
     for (const auto type : {TVogtlinValueType::U8, TVogtlinValueType::U16, TVogtlinValueType::U32,
                             TVogtlinValueType::F32, TVogtlinValueType::S8, TVogtlinValueType::S50})
-        Check(type, exchanged);
+        Check(type, exchanged, GoodCrc(data, size));
     static const std::vector<std::uint8_t> write = BuildWriteF32Request(1, 6, 0.25f);
-    const bool echo = size == 8 && std::equal(data, data + 6, write.begin()) &&
-                      ModbusCrc16({data, 6}) == (data[6] | (data[7] << 8));
+    const bool echo = size == 8 && std::equal(data, data + 6, write.begin()) && GoodCrc(data, size);
     Require(DecodeWriteReply(write, exchanged).Status.empty() == echo);
     return 0;
 }
