@@ -22,8 +22,6 @@ constexpr float EstimatedWaterTemperature = 20.0f;  // ºC
 
 bool IdentifiesAsController(const std::string& deviceType) { return deviceType.starts_with("GSC"); }
 
-bool Answered(const TSerialResponse& response) { return response.Status.empty() && response.ResponseLength >= 2; }
-
 std::string TemperatureText(double celsius) { return "@ " + FormatFloat("0.0", celsius) + "\u00BAC"; }
 
 // A line validated without a port would ask nobody: it fails, and says why.
@@ -277,14 +275,14 @@ void TMixer::ReadWaterTemperature(bool forEdit)
         // An exchange that failed measured nothing: once the board has
         // answered, its last reading stands rather than a water at 0 ºC that
         // would skew every plan and record after it.
-        if (!Answered(response) && waterReadOnce_) {
-            view_.DevFeedback("Water temperature not read (" +
-                              (response.Status.empty() ? std::string("incomplete reply") : response.Status) +
-                              "); the last reading stands");
+        // The read judges its own reply: a count is exactly two bytes.
+        const bool answered = response.Status.empty();
+        if (!answered && waterReadOnce_) {
+            view_.DevFeedback("Water temperature not read (" + response.Status + "); the last reading stands");
             view_.WaterTemperatureRead(PH2O, {}, forEdit);
             return;
         }
-        waterReadOnce_ = waterReadOnce_ || Answered(response);
+        waterReadOnce_ = waterReadOnce_ || answered;
         count = AnalogCount(response);
     }
     const TWaterReading reading = WaterReadingOfCount(count);

@@ -1,6 +1,7 @@
 #include "remote/HttpConnections.h"
 
 #include "common/DateTime.h"
+#include "remote/RemoteCommands.h"
 
 #include <QTcpSocket>
 
@@ -16,9 +17,9 @@ constexpr qsizetype MaxRequestLine = 8 * 1024;
 
 // A whole answer and the end of the connection, for the refusals made
 // before the HTTP server sees a request.
-QByteArray Refusal(const char* statusLine, const QByteArray& error)
+QByteArray Refusal(const char* statusLine, const std::string& error)
 {
-    const QByteArray body = "{\"error\":\"" + error + "\"}";
+    const QByteArray body = ErrorJson(error);
     return QByteArray("HTTP/1.1 ") + statusLine + "\r\nContent-Type: application/json\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
