@@ -13,7 +13,8 @@ namespace {
 constexpr double RetryLimitS = 10.0;
 constexpr const char* MfcLineKey = "MFC line";
 constexpr const char* RelayLineKey = "relay line";
-constexpr double ProbeAfterS = 1.0;
+// Often enough that one lost reply is not yet the line's alarm.
+constexpr double ProbeAfterS = 0.5;
 constexpr std::uint32_t ProbeRegister = RegisterNumber(TVogtlinRegister::Totalizer);
 
 }  // namespace

@@ -10,6 +10,8 @@ LineVerdict TLineWatch::Sample(const LineExchanges& counts, double now)
     const bool answered = counts.Answered != seen_.Answered;
     const bool unanswered = counts.Unanswered != seen_.Unanswered;
     seen_ = counts;
+    // Until the silence began, the last look that saw an exchange saw an answer.
+    const double lastAnswer = lastExchange_.value_or(now);
     if (answered || unanswered || !lastExchange_) lastExchange_ = now;
     if (answered) {
         silentSince_.reset();
@@ -17,7 +19,7 @@ LineVerdict TLineWatch::Sample(const LineExchanges& counts, double now)
         alarmed_ = false;
         return LineVerdict::AlarmEnds;
     }
-    if (unanswered && !silentSince_) silentSince_ = now;
+    if (unanswered && !silentSince_) silentSince_ = lastAnswer;
     if (alarmed_ || SilentSeconds(now) < AlarmAfterS) return LineVerdict::Unchanged;
     alarmed_ = true;
     return LineVerdict::Alarm;

@@ -16,18 +16,22 @@ struct LineExchanges {
 enum class LineVerdict { Unchanged, Alarm, AlarmEnds };
 
 // Watches one serial line from its exchange counts, sampled each tick: a line
-// whose exchanges have gone unanswered for AlarmAfterS raises its alarm; an
-// answer ends it. How long it has been silent decides the run's stop.
+// that has not answered for AlarmAfterS since it last did, and was asked in
+// between, raises its alarm; an answer ends it. How long it has been silent
+// decides the run's stop. The silence counts from the last answer, not from
+// the first unanswered exchange, so a fault is told within 3 s of its start
+// whether the line is busy or only asked now and then: half a second is left
+// for the tick that sees the last answer and the tick that sees the silence.
 class TLineWatch {
 public:
-    static constexpr double AlarmAfterS = 3.0;
+    static constexpr double AlarmAfterS = 2.5;
 
     explicit TLineWatch(std::string name) : name_(std::move(name)) {}
 
     // now: monotonic days.
     LineVerdict Sample(const LineExchanges& counts, double now);
-    // Seconds since the first unanswered exchange after the last answer; 0
-    // while the line answers.
+    // Seconds since the last answer, once an exchange after it went
+    // unanswered; 0 while the line answers.
     double SilentSeconds(double now) const;
     // Seconds since the last exchange of any kind, as of the last sample: a
     // line this quiet is asked something, so that its silence shows.
