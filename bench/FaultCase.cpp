@@ -32,6 +32,12 @@ bool FaultCase::AnsweredBy(const std::string& alarmLine) const
     return startsWith("MFC line not answering") || startsWith("Not confirmed: MFC");
 }
 
+bool FaultCase::StopsFor(const std::string& stopLine) const
+{
+    return LosesLine() &&
+           stopLine.starts_with(OnRelayBoard() ? "Stopped: Relay board not answering" : "Stopped: MFC line not answering");
+}
+
 void FaultCase::Inject(sim::InProcessInstruments& instruments, sim::TimePoint now) const
 {
     switch (Place) {

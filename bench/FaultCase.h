@@ -28,6 +28,8 @@ struct FaultCase {
     char Gas() const { return Place == FaultPlace::Mfc1 ? 'A' : 'B'; }
     // An equipment alarm that names this fault's line or device.
     bool AnsweredBy(const std::string& alarmLine) const;
+    // A lost-line stop that names this fault's line.
+    bool StopsFor(const std::string& stopLine) const;
     bool OnRelayBoard() const { return Place == FaultPlace::RelayBoard; }
 
     void Inject(sim::InProcessInstruments& instruments, sim::TimePoint now) const;

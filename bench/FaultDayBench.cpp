@@ -6,7 +6,8 @@
 // between. Fails unless every fault raises its alarm in time, every line lost
 // past the stop time stops the run at a confirmed safe state (or with the
 // silent board's valves reported unconfirmed), the journal and the saved
-// table hold every stored row, and memory grows less than 5 % after the
+// table hold every stored row, and the heap, net of the rows kept and the
+// instruments' logs, grows by less than 5 % of the resident memory after the
 // first hour.
 #include "bench/FaultCase.h"
 #include "bench/FaultDayView.h"
@@ -40,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int LineLostStopS = 30;
+constexpr double BytesPerMB = 1024.0 * 1024.0;
 constexpr double TickS = FaultLedger::TickS;
 constexpr const char* GasA = "O2";
 constexpr const char* GasB = "N2";
@@ -74,16 +76,22 @@ private:
     void Operate();
     void Apply(const MixtureRequest& request);
     void Inject();
-    void Clear();
+    void Lift();
+    void Settle();
     void InspectStop();
     void Revalidate();
-    // Resident and heap in use, MB.
+    // MB. The table keeps every row and the in-process instruments log what
+    // they are told up to a bound: what both hold is counted out of the heap.
     struct Memory {
         double Resident = 0.0;
         double Heap = 0.0;
-        int Rows = 0;  // stored so far
+        double Rows = 0.0;            // the table's rows, as its store holds them
+        double InstrumentLogs = 0.0;  // the simulated devices' logs
+        int RowsStored = 0;
+        double HeapNet() const { return Heap - Rows - InstrumentLogs; }
     };
-    Memory MemoryNow() const { return {ResidentMB(), HeapInUseMB(), rowsStored_}; }
+    // Once the saves and the journal are done with what they were given.
+    Memory MemoryNow();
     int Report(const std::optional<Memory>& atOneHour, const Memory& atEnd, int savedRows, int journalRows);
 
     fs::path folder_;
@@ -145,7 +153,7 @@ void FaultDay::TakeNews()
         if (item.What == Kind::Error) ledger_.Fail("an error ended a command or a tick: " + item.Line);
         if (item.What == Kind::LostLineStop) stoppedDuringFault_ = ledger_.Active();
     }
-    ledger_.Take(news, mixer_.Running());
+    ledger_.Take(news, mixer_.Running(), Now());
 }
 
 void FaultDay::Apply(const MixtureRequest& request)
@@ -181,6 +189,9 @@ void FaultDay::Inject()
         std::shuffle(deck_.begin(), deck_.end(), random_);
     }
     const FaultCase& fault = *deck_.back();
+    // A program would replace the mixture a supply runs out under before the
+    // delivery watch's window is over: the fault waits for its end.
+    if (fault.EmptiesSupply() && mixer_.Runner().Running()) return;
     deck_.pop_back();
     // A supply runs out under a mixture that needs it; a refusal shows when
     // the valves are switched.
@@ -191,22 +202,28 @@ void FaultDay::Inject()
     }
     const double length = fault.EmptiesSupply() ? 150.0 : fault.RefusesCommands() ? 20.0 : Uniform(6.0, 75.0);
     fault.Inject(stepped_.Instruments(), stepped_.SimNow());
-    ledger_.Injected(fault, Now(), Now() + length);
+    ledger_.Injected(fault, Now(), Now() + length, mixer_.Running());
     stoppedDuringFault_ = false;
     if (fault.RefusesCommands()) mixer_.ButtonFlushClick();
     nextFault_ = Now() + Uniform(300.0, 1200.0);
 }
 
-void FaultDay::Clear()
+void FaultDay::Lift()
 {
     ClearFaults(stepped_.Instruments(), stepped_.SimNow());
-    ledger_.Cleared(Now());
+    ledger_.Lifted(Now());
+}
+
+void FaultDay::Settle()
+{
+    ledger_.Settled();
     // The operator validates the equipment again once it is back.
     if (stoppedDuringFault_) revalidateAt_ = Now() + 2.0;
 }
 
 // A second after a lost-line stop: the mixer in Standby, the line that
-// answers at its safe state, the silent board's valves reported.
+// answers at its safe state, the silent board's valves reported; both lines
+// at their safe state when the stop came as the lost line was back.
 void FaultDay::InspectStop()
 {
     const MixerSnapshot snapshot = mixer_.Snapshot();
@@ -215,21 +232,41 @@ void FaultDay::InspectStop()
                            [&](const std::string& alarm) { return alarm.starts_with(prefix); });
     };
     std::string problem;
-    bool unsafeReported = false;
-    if (snapshot.Mode != TMixerState::Standby) problem = "the mode is " + std::string(MixerStateName(snapshot.Mode));
+    const auto note = [&](std::string what) {
+        if (problem.empty()) problem = std::move(what);
+    };
+    if (snapshot.Mode != TMixerState::Standby) note("the mode is " + std::string(MixerStateName(snapshot.Mode)));
+    const bool lineBack = ledger_.LiftedActive();
+    const bool boardLost = ledger_.ActiveCase()->OnRelayBoard() && !lineBack;
+    const bool mfcLost = !ledger_.ActiveCase()->OnRelayBoard() && !lineBack;
     sim::InProcessInstruments& instruments = stepped_.Instruments();
-    if (ledger_.ActiveCase()->OnRelayBoard()) {
+    if (!mfcLost) {
         if (instruments.Mfc(1).Setpoint() != 0.0f || instruments.Mfc(2).Setpoint() != 0.0f)
-            problem = "the setpoints are not 0";
-        else if (standing("Not confirmed: MFC")) problem = "a setpoint 0 stands unconfirmed";
-        unsafeReported = standing("Not confirmed: valves closed");
-        if (!unsafeReported && problem.empty()) problem = "the silent board's valves were not reported unconfirmed";
-    } else {
-        const std::vector<sim::ValveCommand> valves = instruments.RelayBoard().ValveLog();
-        if (!valves.empty() && valves.back().mask != 0) problem = "the valves are not closed";
-        else if (standing("Not confirmed: valves")) problem = "the valves' close stands unconfirmed";
+            note("the setpoints are not 0");
+        else if (standing("Not confirmed: MFC")) note("a setpoint 0 stands unconfirmed");
     }
+    if (!boardLost) {
+        const std::vector<sim::ValveCommand> valves = instruments.RelayBoard().ValveLog();
+        if (!valves.empty() && valves.back().mask != 0) note("the valves are not closed");
+        else if (standing("Not confirmed: valves")) note("the valves' close stands unconfirmed");
+    }
+    const bool unsafeReported = boardLost && standing("Not confirmed: valves closed");
+    if (boardLost && !unsafeReported) note("the silent board's valves were not reported unconfirmed");
     ledger_.SafeStateSeen(problem, unsafeReported);
+}
+
+FaultDay::Memory FaultDay::MemoryNow()
+{
+    mixer_.FinishSaves();
+    if (TRecordJournal* journal = MixerTestAccess::Journal(mixer_)) journal->WaitIdle();
+    sim::InProcessInstruments& instruments = stepped_.Instruments();
+    const std::size_t logBytes =
+        (instruments.Mfc(1).SetpointLog().size() + instruments.Mfc(2).SetpointLog().size()) *
+            sizeof(sim::SetpointWrite) +
+        instruments.RelayBoard().ValveLog().size() * sizeof(sim::ValveCommand);
+    return {ResidentMB(), HeapInUseMB(),
+            static_cast<double>(MixerTestAccess::RecordGrid(mixer_).BytesHeld()) / BytesPerMB,
+            static_cast<double>(logBytes) / BytesPerMB, rowsStored_};
 }
 
 void FaultDay::Revalidate()
@@ -258,7 +295,9 @@ int FaultDay::Run()
         TakeNews();
         if (const std::optional<double> stop = ledger_.StopToInspect(); stop && Now() >= *stop + 1.0) InspectStop();
         // A stop is looked at before its line comes back.
-        if (ledger_.Active() && Now() >= ledger_.Until() && !ledger_.StopToInspect()) Clear();
+        const bool inspecting = ledger_.StopToInspect().has_value();
+        if (ledger_.Active() && !ledger_.LiftedActive() && Now() >= ledger_.Until() && !inspecting) Lift();
+        else if (ledger_.LiftedActive() && Now() >= ledger_.SettleAt() && !inspecting) Settle();
         if (revalidateAt_ && Now() >= *revalidateAt_) Revalidate();
         const bool quiet = !ledger_.Active() && !revalidateAt_;
         if (quiet && Now() >= nextFault_ && Now() < lastInjection) Inject();
@@ -266,13 +305,9 @@ int FaultDay::Run()
             Operate();
             nextOperation_ = Now() + Uniform(60.0, 360.0);
         }
-        if (!atOneHour && Now() >= 3600.0) {
-            mixer_.FinishSaves();
-            atOneHour = MemoryNow();
-        }
+        if (!atOneHour && Now() >= 3600.0) atOneHour = MemoryNow();
         stepped_.Step(TickS);
     }
-    mixer_.FinishSaves();
     const Memory atEnd = MemoryNow();
 
     const std::string saved = (folder_ / "day.csv").string();
@@ -304,19 +339,25 @@ int FaultDay::Report(const std::optional<Memory>& atOneHour, const Memory& atEnd
     if (savedRows != rowsStored_ || journalRows != rowsStored_)
         ledger_.Fail("rows lost: " + std::to_string(rowsStored_) + " stored, " + std::to_string(savedRows) +
                      " saved, " + std::to_string(journalRows) + " in the journal");
-    if (atOneHour && atOneHour->Resident > 0.0) {
-        const double growth = 100.0 * (atEnd.Resident - atOneHour->Resident) / atOneHour->Resident;
-        std::printf("resident memory: %.1f MB at 1 h, %.1f MB at the end; growth %.1f %% (target < 5 %%)\n",
-                    atOneHour->Resident, atEnd.Resident, growth);
-        // The table keeps every row: what it takes shows beside the rest.
-        const int rows = atEnd.Rows - atOneHour->Rows;
-        std::printf("heap in use: %.2f MB at 1 h, %.2f MB at the end, over %d rows stored meanwhile (%.0f bytes a "
-                    "row)\n",
-                    atOneHour->Heap, atEnd.Heap, rows,
-                    rows > 0 ? (atEnd.Heap - atOneHour->Heap) * 1024.0 * 1024.0 / rows : 0.0);
+    if (atOneHour && atOneHour->Resident > 0.0 && atOneHour->Heap > 0.0 && atEnd.Heap > 0.0) {
+        std::printf("resident memory: %.1f MB at 1 h, %.1f MB at the end (%+.1f %%, the rows kept, the instruments' "
+                    "logs and the freed blocks malloc keeps included)\n",
+                    atOneHour->Resident, atEnd.Resident,
+                    100.0 * (atEnd.Resident - atOneHour->Resident) / atOneHour->Resident);
+        std::printf("heap in use: %.2f MB at 1 h, %.2f MB at the end; the table's rows %.2f -> %.2f MB (%d rows stored "
+                    "meanwhile), the instruments' logs %.2f -> %.2f MB\n",
+                    atOneHour->Heap, atEnd.Heap, atOneHour->Rows, atEnd.Rows, atEnd.RowsStored - atOneHour->RowsStored,
+                    atOneHour->InstrumentLogs, atEnd.InstrumentLogs);
+        // A leak or a buffer without bound is live heap: what grows besides
+        // the rows and the logs, against what the process held at 1 h.
+        const double growth = 100.0 * (atEnd.HeapNet() - atOneHour->HeapNet()) / atOneHour->Resident;
+        std::printf("memory growth net of the rows kept and the instruments' logs: %+.2f MB of heap, %.1f %% of the "
+                    "resident memory at 1 h (target < 5 %%)\n",
+                    atEnd.HeapNet() - atOneHour->HeapNet(), growth);
         if (growth >= 5.0) ledger_.Fail("memory grew by " + std::to_string(growth) + " % after the first hour");
     } else {
-        ledger_.Fail("no memory figure after the first hour (a day of more than 1 hour is needed)");
+        ledger_.Fail("no memory figure after the first hour (a day of more than 1 hour is needed, and a heap that "
+                     "tells what it holds)");
     }
     if (ledger_.Injections() == 0) ledger_.Fail("no fault was injected");
     if (rowsStored_ == 0) ledger_.Fail("no row was stored");

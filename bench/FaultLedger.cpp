@@ -20,20 +20,21 @@ constexpr double Rounding = 1e-6;
 
 }  // namespace
 
-void FaultLedger::Injected(const FaultCase& fault, double now, double until)
+void FaultLedger::Injected(const FaultCase& fault, double now, double until, bool running)
 {
     Record record;
     record.Case = &fault;
     record.Start = now;
     record.Until = until;
     record.AlarmDue = now + LineAlarmS;
-    if (fault.LosesLine()) record.AlarmDue += LineLossSeenS;
+    record.Running = running;
+    record.RunningFrom = now;
     if (fault.EmptiesSupply()) record.AlarmDue += DeliveryWindowS;
     current_ = record;
     ++byCase_[fault.Name].Injected;
 }
 
-void FaultLedger::Take(const std::vector<FaultDayView::News>& news, bool running)
+void FaultLedger::Take(const std::vector<FaultDayView::News>& news, bool running, double now)
 {
     using Kind = FaultDayView::News::Kind;
     for (const FaultDayView::News& item : news) {
@@ -54,11 +55,16 @@ void FaultLedger::Take(const std::vector<FaultDayView::News>& news, bool running
             if (answers && !current_->AlarmAt) current_->AlarmAt = item.At;
         } else if (item.What == Kind::LostLineStop) {
             ++lostLineStops_;
-            if (current_ && current_->Case->LosesLine() && !current_->StoppedAt) current_->StoppedAt = item.At;
-            else Fail("a lost-line stop with no line lost, at " + At(item.At) + ": " + item.Line);
+            if (current_ && current_->Case->StopsFor(item.Line) && !current_->StoppedAt) {
+                current_->StoppedAt = item.At;
+                if (current_->Lifted) ++stopsAfterLift_;
+            } else Fail("a lost-line stop with no such line lost, at " + At(item.At) + ": " + item.Line +
+                      (current_ ? " (during " + current_->Case->Name + ")" : ""));
         }
     }
-    if (current_ && !current_->StoppedAt) current_->Running = running;
+    if (!current_ || current_->StoppedAt || current_->Lifted) return;
+    if (running && !current_->Running) current_->RunningFrom = now;
+    current_->Running = running;
 }
 
 std::optional<double> FaultLedger::StopToInspect() const
@@ -75,9 +81,14 @@ void FaultLedger::SafeStateSeen(const std::string& problem, bool unsafeReported)
     else ++safeConfirmed_;
 }
 
-void FaultLedger::Cleared(double now)
+void FaultLedger::Lifted(double now)
 {
     current_->Until = now;
+    current_->Lifted = true;
+}
+
+void FaultLedger::Settled()
+{
     Judge(*current_);
     current_.reset();
 }
@@ -98,10 +109,10 @@ void FaultLedger::Judge(const Record& record)
                   std::to_string(record.AlarmDue - record.Start) + " s");
     }
     if (!fault.LosesLine()) return;
-    const double stopDue = stopS_ + LineLossSeenS;
+    const double stopDue = stopS_ + LineChangeSeenS;
     if (record.StoppedAt) {
         ++counts.Stops;
-        if (*record.StoppedAt - record.Start > stopDue + Rounding)
+        if (*record.StoppedAt - record.RunningFrom > stopDue + Rounding)
             Fail(what + ": the run stopped after " + std::to_string(*record.StoppedAt - record.Start) + " s");
         if (!record.Inspected) Fail(what + ": its stop was not looked at");
     } else if (record.Until - record.Start > stopDue && record.Running) {
@@ -118,11 +129,9 @@ int FaultLedger::Injections() const
 
 void FaultLedger::Print() const
 {
-    std::printf("alarms due: a lost line's %.2f s after the fault (%.0f s of silence from its first unanswered "
-                "exchange, which a quiet line has within %.2f s, seen at a tick), a refusal's %.0f s, a supply's "
-                "%.0f s (the delivery watch's window and %.0f s); a lost line stops the run within %.2f s\n",
-                LineAlarmS + LineLossSeenS, LineAlarmS, ProbeLagS, LineAlarmS, DeliveryWindowS + LineAlarmS,
-                LineAlarmS, stopS_ + LineLossSeenS);
+    std::printf("alarms due: a lost line's and a refusal's %.0f s after the fault, a supply's %.0f s (the delivery "
+                "watch's window and %.0f s); a lost line stops the run within %.2f s\n",
+                LineAlarmS, DeliveryWindowS + LineAlarmS, LineAlarmS, stopS_ + LineChangeSeenS);
     std::printf("faults injected by kind (alarm in time / injected, worst latency, lost-line stops):\n");
     for (const FaultCase& fault : FaultCatalogue()) {
         const auto found = byCase_.find(fault.Name);
@@ -134,8 +143,8 @@ void FaultLedger::Print() const
     std::printf("alarms raised: %d (%d of them delivery alarms, %d with no fault injected)\n", alarmsRaised_,
                 deliveryAlarms_, alarmsWithoutFault_);
     std::printf("lost-line stops: %d (%d at a confirmed safe state, %d with the silent board's valves reported "
-                "unconfirmed)\n",
-                lostLineStops_, safeConfirmed_, unsafeReported_);
+                "unconfirmed; %d seen in the second after the line came back)\n",
+                lostLineStops_, safeConfirmed_, unsafeReported_, stopsAfterLift_);
 }
 
 }  // namespace gasmixer::bench

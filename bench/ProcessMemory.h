@@ -7,8 +7,13 @@
 
 namespace gasmixer::bench {
 
-// What the heap holds in live blocks, as against what the process keeps.
-inline double HeapInUseMB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+// What the heap holds in live blocks, as against what the process keeps:
+// those malloc maps on their own (the large ones) included.
+inline double HeapInUseMB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
 
 // 0 when the kernel does not say.
 inline double ResidentMB()
