@@ -339,7 +339,9 @@ int FaultDay::Report(const std::optional<Memory>& atOneHour, const Memory& atEnd
     if (savedRows != rowsStored_ || journalRows != rowsStored_)
         ledger_.Fail("rows lost: " + std::to_string(rowsStored_) + " stored, " + std::to_string(savedRows) +
                      " saved, " + std::to_string(journalRows) + " in the journal");
-    if (atOneHour && atOneHour->Resident > 0.0 && atOneHour->Heap > 0.0 && atEnd.Heap > 0.0) {
+    if (SanitizerAllocator) {
+        std::printf("memory: not judged, this build's allocator is a sanitizer's\n");
+    } else if (atOneHour && atOneHour->Resident > 0.0 && atOneHour->Heap > 0.0 && atEnd.Heap > 0.0) {
         std::printf("resident memory: %.1f MB at 1 h, %.1f MB at the end (%+.1f %%, the rows kept, the instruments' "
                     "logs and the freed blocks malloc keeps included)\n",
                     atOneHour->Resident, atEnd.Resident,

@@ -7,6 +7,14 @@
 
 namespace gasmixer::bench {
 
+// A sanitizer brings its own allocator, which holds freed blocks back and
+// which malloc's figures do not see: memory is judged without one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool SanitizerAllocator = true;
+#else
+inline constexpr bool SanitizerAllocator = false;
+#endif
+
 // What the heap holds in live blocks, as against what the process keeps:
 // those malloc maps on their own (the large ones) included.
 inline double HeapInUseMB()
