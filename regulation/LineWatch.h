@@ -20,11 +20,12 @@ enum class LineVerdict { Unchanged, Alarm, AlarmEnds };
 // between, raises its alarm; an answer ends it. How long it has been silent
 // decides the run's stop. The silence counts from the last answer, not from
 // the first unanswered exchange, so a fault is told within 3 s of its start
-// whether the line is busy or only asked now and then: half a second is left
-// for the tick that sees the last answer and the tick that sees the silence.
+// whether the line is busy or only asked now and then: three quarters of a
+// second are left for the tick that sees the last answer and the tick that
+// sees the silence, ticks that time-outs stretch included.
 class TLineWatch {
 public:
-    static constexpr double AlarmAfterS = 2.5;
+    static constexpr double AlarmAfterS = 2.25;
 
     explicit TLineWatch(std::string name) : name_(std::move(name)) {}
 

@@ -10,10 +10,10 @@ namespace {
 double At(double seconds) { return seconds / SecondsPerDay; }
 
 // A line is judged by its exchanges, not by time alone: a line that has not
-// answered for 2.5 s since its last answer, and was asked meanwhile, raises
+// answered for 2.25 s since its last answer, and was asked meanwhile, raises
 // its alarm; one answer ends it; a line with no exchange at all is not
 // called lost.
-TEST(LineWatch, SilenceSinceTheLastAnswerRaisesTheAlarmAfterTwoAndAHalfSecondsAndAnAnswerEndsIt)
+TEST(LineWatch, SilenceSinceTheLastAnswerRaisesTheAlarmAfterTwoAndAQuarterSecondsAndAnAnswerEndsIt)
 {
     TLineWatch watch("MFC line");
     LineExchanges counts;
@@ -26,9 +26,9 @@ TEST(LineWatch, SilenceSinceTheLastAnswerRaisesTheAlarmAfterTwoAndAHalfSecondsAn
     } steps[] = {
         {0.0, 1, 0, LineVerdict::Unchanged, 0.0},   // answers
         {1.0, 0, 0, LineVerdict::Unchanged, 0.0},   // no exchange: nothing known
-        {2.0, 0, 1, LineVerdict::Unchanged, 2.0},   // first unanswered one: silent since the answer
-        {2.25, 0, 1, LineVerdict::Unchanged, 2.25},
-        {2.5, 0, 0, LineVerdict::Alarm, 2.5},       // 2.5 s since the answer
+        {1.5, 0, 1, LineVerdict::Unchanged, 1.5},   // first unanswered one: silent since the answer
+        {2.0, 0, 1, LineVerdict::Unchanged, 2.0},
+        {2.25, 0, 0, LineVerdict::Alarm, 2.25},     // 2.25 s since the answer
         {8.0, 0, 1, LineVerdict::Unchanged, 8.0},   // raised once
         {9.0, 1, 1, LineVerdict::AlarmEnds, 0.0},   // any answer ends it
         {9.5, 0, 1, LineVerdict::Unchanged, 0.5},   // silent since the look that saw that answer
@@ -47,7 +47,7 @@ TEST(LineWatch, ARestartForgetsTheSilenceAndTheTexts)
 {
     TLineWatch watch("Relay board");
     EXPECT_EQ(watch.Sample({0, 1}, At(0)), LineVerdict::Unchanged);
-    EXPECT_EQ(watch.Sample({0, 2}, At(2.5)), LineVerdict::Alarm);
+    EXPECT_EQ(watch.Sample({0, 2}, At(2.25)), LineVerdict::Alarm);
     watch.Restart({0, 2});
     EXPECT_FALSE(watch.Alarmed());
     EXPECT_EQ(watch.SilentSeconds(At(40)), 0.0);
