@@ -64,6 +64,7 @@ TAccuracyGroup::TAccuracyGroup(QWidget* parent) : QGroupBox(QStringLiteral("Accu
     WaterTemperature = NewField(50, 2);
     Saturation = NewField(100, 1);
     Pressure = NewField(500, 1);
+    UnmeasuredPressure = NewField(500, 1);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("Gas A"), this), 0, 1);
@@ -86,6 +87,7 @@ TAccuracyGroup::TAccuracyGroup(QWidget* parent) : QGroupBox(QStringLiteral("Accu
     add("Water temperature ± ºC", WaterTemperature, nullptr);
     add("Bubbler saturation at least %", Saturation, nullptr);
     add("Bubbler pressure ± hPa", Pressure, nullptr);
+    add("Bubbler pressure not measured ± hPa", UnmeasuredPressure, nullptr);
     SetSettings(TAccuracySettings{});
 }
 
@@ -117,6 +119,7 @@ TAccuracySettings TAccuracyGroup::Settings() const
     a.Water.TemperatureLimit = WaterTemperature->value();
     a.Water.SaturationMinimum = Saturation->value() / 100;
     a.Water.PressureLimitHpa = Pressure->value();
+    a.Water.UnmeasuredPressureLimitHpa = UnmeasuredPressure->value();
     return a;
 }
 
@@ -133,6 +136,7 @@ void TAccuracyGroup::SetSettings(const TAccuracySettings& settings)
     WaterTemperature->setValue(settings.Water.TemperatureLimit);
     Saturation->setValue(settings.Water.SaturationMinimum * 100);
     Pressure->setValue(settings.Water.PressureLimitHpa);
+    UnmeasuredPressure->setValue(settings.Water.UnmeasuredPressureLimitHpa);
     showing_ = false;
 }
 

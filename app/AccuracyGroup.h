@@ -44,7 +44,8 @@ public:
     GasFields GasB;
     QDoubleSpinBox* WaterTemperature = nullptr;
     QDoubleSpinBox* Saturation = nullptr;  // the least saturation, %
-    QDoubleSpinBox* Pressure = nullptr;
+    QDoubleSpinBox* Pressure = nullptr;            // a pressure entered
+    QDoubleSpinBox* UnmeasuredPressure = nullptr;  // while the default stands
 
 private:
     QDoubleSpinBox* NewField(double maximum, int decimals);

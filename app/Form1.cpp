@@ -16,6 +16,7 @@
 #include "mixer/TeeMixerView.h"
 #include "remote/RemoteAccess.h"
 #include "uncertainty/AccuracyStore.h"
+#include "uncertainty/MixtureUncertainty.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -167,12 +168,14 @@ void TForm1::SendSettings()
     std::string prefix = EditAutosaveFilename->text().toStdString();
     const int lineLostStop = RtIntegerEditLineLost->Value();
     const double bubblerPressure = RtDoubleEditBubblerPressure->Value();
-    Post([storeInterval, counterHours, lineLostStop, prefix = std::move(prefix), bubblerPressure](TMixer& mixer) {
+    const TPlanAim aim = PlanAimOf(accuracy_);
+    Post([storeInterval, counterHours, lineLostStop, prefix = std::move(prefix), bubblerPressure, aim](TMixer& mixer) {
         mixer.SetLineLostStop(lineLostStop);
         mixer.SetStoreInterval(storeInterval);
         mixer.SetCounterHours(counterHours);
         mixer.SetAutosavePrefix(prefix);
         mixer.SetBubblerPressure(bubblerPressure);
+        mixer.SetPlanAim(aim);
     });
 }
 

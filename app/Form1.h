@@ -15,6 +15,7 @@
 #include "runreport/AdoptedPlan.h"
 #include "runreport/RunLog.h"
 #include "uncertainty/AccuracySettings.h"
+#include "uncertainty/UncertaintyBudget.h"
 
 #include <QMainWindow>
 
@@ -221,6 +222,7 @@ public:
     QLabel* Label14 = nullptr;
     QLabel* LabelBubblerPressure = nullptr;
     TRtDoubleEdit* RtDoubleEditBubblerPressure = nullptr;
+    QLabel* LabelPressureNotMeasured = nullptr;  // while the default pressure stands
     QGroupBox* GroupBox6 = nullptr;
     QLabel* Label13 = nullptr;
     TRtNumericUpDn* RtNumericUpDn1 = nullptr;
@@ -351,6 +353,9 @@ private:
     // The plans behind the memo and behind the plot's requested lines, for a change of accuracy.
     std::optional<TAdoptedPlan> planShown_;
     std::optional<TAdoptedPlan> planAdopted_;
+    // The requested band judges a pulsed gas over the first window after
+    // Apply Mixture until a row is stored past it.
+    TPulseWindow requestedWindow_ = TPulseWindow::First;
     TRunLog runLog_;  // what the run report tells
 };
 

@@ -8,6 +8,7 @@
 #include "mixer/MixturePlanInput.h"
 #include "mixing/FractionBalance.h"
 #include "plot/MixturePlot.h"
+#include "uncertainty/MixtureUncertainty.h"
 
 #include <QPlainTextEdit>
 
@@ -78,6 +79,7 @@ void TForm1::Calculate()
         shown.GasB = ListBoxSetupGas2->SelectedText();
         shown.PH2O = RtIntegerEditpH2O->Value();
         shown.BubblerPressureHpa = RtDoubleEditBubblerPressure->Value();
+        shown.Aim = PlanAimOf(accuracy_);
         const TFractions fields{RtIntegerEditGasAPPM->Value(), RtIntegerEditGasBPPM->Value(),
                                 RtIntegerEditH2Oppm->Value()};
         const PlanInput input = MixturePlanInput(shown, fields, RtNumericUpDn1->Value());

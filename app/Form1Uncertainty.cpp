@@ -24,6 +24,8 @@ void TForm1::AccuracyChanged(const TAccuracySettings& accuracy)
     accuracy_ = accuracy;
     RememberAccuracy(accuracy);
     remote_->Model().SetAccuracy(accuracy);
+    // The plans aim with the bubbler's saturation estimate.
+    SendSettings();
     if (planShown_) ShowPlanUncertainty(planShown_->Input, planShown_->Plan);
     ShowRequestedBands();
 }
@@ -32,7 +34,7 @@ void TForm1::ShowRequestedBands()
 {
     if (!planAdopted_) return;
     const PlanInput& in = planAdopted_->Input;
-    const TMixtureUncertainty u = PlanUncertainty(in, planAdopted_->Plan, accuracy_);
+    const TMixtureUncertainty u = PlanUncertainty(in, planAdopted_->Plan, accuracy_, requestedWindow_);
     MixturePlot->SetRequested(in.GasAPpm, in.H2OPpm, u.Species[SpeciesA].Expanded, u.Species[SpeciesH2O].Expanded);
 }
 
@@ -50,6 +52,7 @@ void TForm1::ShowPlanUncertainty(const PlanInput& input, const PlanResult& plan)
 void TForm1::ShowAdoptedUncertainty(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined)
 {
     planAdopted_ = defined ? PlanAgain(snapshot_, report, gasAPpm, h2oPpm, RtNumericUpDn1->Value()) : std::nullopt;
+    requestedWindow_ = TPulseWindow::First;
     if (defined) runLog_.AddPlan(AppliedPlanOf(services_.clock.Now(), report, gasAPpm, h2oPpm, planAdopted_, accuracy_));
     if (!planAdopted_) {
         planShown_.reset();
@@ -63,6 +66,11 @@ void TForm1::ShowAdoptedUncertainty(const std::vector<std::string>& report, int 
 
 void TForm1::ShowProducedUncertainty(const RecordRow& record)
 {
+    if (requestedWindow_ == TPulseWindow::First && record.Mode == "Dilution"
+        && record.MinutesSinceReset >= accuracy_.PlanMinutes) {
+        requestedWindow_ = TPulseWindow::Later;
+        ShowRequestedBands();
+    }
     const std::optional<TMixtureUncertainty> u = ProducedUncertaintyOf(snapshot_, record, accuracy_);
     if (!u) {
         MixturePlot->SetProducedBand(record.Time(), std::nan(""), std::nan(""));

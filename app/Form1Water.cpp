@@ -3,6 +3,7 @@
 #include "common/ScopedFlag.h"
 #include "controls/RtFloatEdit.h"
 #include "controls/RtIntegerEdit.h"
+#include "uncertainty/MixtureUncertainty.h"
 
 #include <QLabel>
 
@@ -35,7 +36,11 @@ void TForm1::BalanceAskedWater()
     BalanceAndPreview();
 }
 
-TBubbler TForm1::Bubbler() const { return {RtIntegerEditpH2O->Value(), RtDoubleEditBubblerPressure->Value()}; }
+TBubbler TForm1::Bubbler() const
+{
+    return BubblerFor(snapshot_.CompoundB, RtIntegerEditpH2O->Value(), RtDoubleEditBubblerPressure->Value(),
+                      PlanAimOf(accuracy_).Saturation);
+}
 
 void TForm1::Button2Click()
 {
@@ -44,6 +49,7 @@ void TForm1::Button2Click()
 
 void TForm1::RtDoubleEditBubblerPressureValueChanged()
 {
+    LabelPressureNotMeasured->setVisible(!PressureMeasured(RtDoubleEditBubblerPressure->Value()));
     SendSettings();
     if (!fieldsFromMixer_ && !PpmEditBusy) BalanceAskedWater();
 }

@@ -116,6 +116,13 @@ void TForm1::BuildOperationTab()
     RtDoubleEditBubblerPressure->SetMinValue(100.0);
     RtDoubleEditBubblerPressure->SetMaxValue(2000.0);
     RtDoubleEditBubblerPressure->SetValue(StandardPressureHpa);
+    const QString pressureTip = QStringLiteral(
+        "The absolute pressure in the bubbler: the room's pressure plus the water head over the gas inlet and "
+        "the back-pressure of what follows the bubbler. Until a pressure is entered, the default of one "
+        "atmosphere counts as not measured (± 35 hPa in the uncertainty).");
+    RtDoubleEditBubblerPressure->setToolTip(pressureTip);
+    LabelPressureNotMeasured = new QLabel(QStringLiteral("not measured"), GroupBox9);
+    LabelPressureNotMeasured->setToolTip(pressureTip);
     auto* fractions = new QGridLayout(GroupBox9);
     fractions->addWidget(LabelGasAPPM, 0, 0);
     fractions->addWidget(RtIntegerEditGasAPPM, 0, 1);
@@ -129,6 +136,7 @@ void TForm1::BuildOperationTab()
     fractions->addWidget(Label14, 3, 2);
     fractions->addWidget(LabelBubblerPressure, 4, 0);
     fractions->addWidget(RtDoubleEditBubblerPressure, 4, 1);
+    fractions->addWidget(LabelPressureNotMeasured, 4, 2);
 
     GroupBox6 = new QGroupBox(QStringLiteral("Max flow"), GroupBox7);
     Label13 = new QLabel(QStringLiteral("Gas B limit (g/min)"), GroupBox6);

@@ -8,20 +8,23 @@ namespace {
 
 double PressureAtm(const TBubbler& b) { return b.PressureHpa / StandardPressureHpa; }
 
-bool Usable(const TBubbler& b) { return b.PressureHpa > 0 && b.PH2O > 0 && b.Saturation > 0; }
+bool Usable(const TBubbler& b) { return b.PressureHpa > 0 && b.PH2O > 0 && b.Saturation > 0 && b.Enhancement > 0; }
+
+// The partial pressure of the water in the gas leaving the bubbler, atm.
+double WaterPressure(const TBubbler& b) { return b.Enhancement * b.Saturation * b.PH2O; }
 
 }  // namespace
 
 double SaturatedWaterFraction(const TBubbler& b)
 {
     if (!Usable(b)) return 0.0;
-    return b.Saturation * b.PH2O / PressureAtm(b);
+    return WaterPressure(b) / PressureAtm(b);
 }
 
 double WaterPerDryMole(const TBubbler& b)
 {
     if (!Usable(b)) return 0.0;
-    const double water = b.Saturation * b.PH2O;
+    const double water = WaterPressure(b);
     const double dry = PressureAtm(b) - water;
     return dry > 0 ? water / dry : std::numeric_limits<double>::infinity();
 }

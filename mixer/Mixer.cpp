@@ -93,6 +93,7 @@ MixerSnapshot TMixer::Snapshot() const
     s.GasB = GasB;
     s.PH2O = PH2O;
     s.BubblerPressureHpa = BubblerPressureHpa;
+    s.Aim = Aim;
     s.UncappedWater = RelayBoard.Port() == FakePortName;
     for (const auto& [key, line] : alarms_) s.Alarms.push_back(line);
     s.MethodStarted = MethodStarted;

@@ -119,6 +119,9 @@ public:
     // Seconds a line may be lost before the mixer goes to Standby; 0 never.
     void SetLineLostStop(int seconds) { lineLostStopS_ = seconds; }
     void SetBubblerPressure(double hPa) { BubblerPressureHpa = hPa; }
+    // The estimates of the operator's accuracy settings that the plans aim
+    // with; the records count the water at its saturation.
+    void SetPlanAim(const TPlanAim& aim) { Aim = aim; }
     void SetGasBLimit(double value, double minimum, double maximum);
     // A preview was shown: the table marks it, and saves carry its text.
     void PreviewShown(std::string planText);
@@ -201,8 +204,8 @@ public:
     bool BothPortsFake() const;
     // The planner's input for a request, with this mixer's gases, controllers and water.
     PlanInput PlanInputFor(const MixtureRequest& request) const;
-    // The bubbler as the plans and the records count on it: saturated.
-    TBubbler Bubbler() const { return {PH2O, BubblerPressureHpa}; }
+    // The bubbler as the plans and the records count on it.
+    TBubbler Bubbler() const { return BubblerFor(CompoundB, PH2O, BubblerPressureHpa, Aim.Saturation); }
 
 private:
     // Tests and benches make the states an operator cannot, by name.
@@ -237,6 +240,7 @@ private:
     double WetTimeOccurred = 0.0;  // s
     double PH2O = 0.0;             // atm
     double BubblerPressureHpa = StandardPressureHpa;
+    TPlanAim Aim;
     TColumnInfo ColumnInfo{};
     TRecordGrid RecordGrid{RecordColumnCount};
     // Monotonic days; none before the first, so the first is due at once.

@@ -3,9 +3,10 @@
 #include "common/DateTime.h"
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
-#include "humidity/BubblerWater.h"
+#include "humidity/EnhancementFactor.h"
 #include "mixer/GasBLimit.h"
 #include "mixer/MixerState.h"
+#include "mixing/PlanAim.h"
 #include "mixer/Totalizer.h"
 #include "program/ProgramPlanCheck.h"
 #include "program/ProgramSequencer.h"
@@ -33,10 +34,13 @@ struct MixerSnapshot {
     std::string GasB;
     double PH2O = 0.0;  // atm, at the bubbler's last reading
     double BubblerPressureHpa = StandardPressureHpa;
+    TPlanAim Aim;  // what the plans aim with; the records count the water at its saturation
     bool UncappedWater = false;  // the relay board is the fake port: no bubbler caps the water
     // The equipment's alarms standing now: commands not confirmed, lines not
     // answering. Shown in red under the mixer's status.
     std::vector<std::string> Alarms;
+
+    TBubbler Bubbler() const { return BubblerFor(CompoundB, PH2O, BubblerPressureHpa, Aim.Saturation); }
 
     // The run as the tick drives it.
     bool MethodStarted = false;

@@ -46,6 +46,7 @@ ProgramPlanContext ProgramRunner::PlanContext() const
     c.FlowInfoB = mixer.FlowInfoB;
     c.PH2O = mixer.PH2O;
     c.BubblerPressureHpa = mixer.BubblerPressureHpa;
+    c.Aim = mixer.Aim;
     c.FakeMode = mixer.UncappedWater;
     c.GasBLimit = mixer.GasBLimit;
     c.GasBLimitMin = mixer.GasBLimitMin;

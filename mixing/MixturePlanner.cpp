@@ -90,13 +90,30 @@ double MeanMolarMassOf(const PlanInput& in, const TCompound& gasB)
 
 long long RoundExtended(long double x) { return RoundHalfEven(static_cast<double>(x)); }
 
+// The mass of gas A's cylinder per mass of dry gas B that makes a ppm of
+// gas A in b of B: a cylinder of purity c gives a / c, and B, the balance,
+// makes room for the impurity. A premixed gas A is taken as certified.
+long double CylinderMassRatio(const PlanInput& in, int a, int b)
+{
+    long double cylinderA = a;
+    if (!in.CompoundA.Mixture && in.PurityA > 0 && in.PurityA < 1) {
+        const long double aimed = a / static_cast<long double>(in.PurityA);
+        if (aimed - a < b) cylinderA = aimed;
+    }
+    const long double dryB = b - (cylinderA - a);
+    return cylinderA * in.CompoundA.MolarMass / (dryB * in.CompoundB.MolarMass);
+}
+
 // Gas B carries gas A at the gas B limit, throttled when gas A would exceed
 // its controller, and pulsed when gas A falls below its controller's minimum.
-void PlanAInB(const PlanInput& in, const TFlowInfo& flowInfoB, bool water, PlanResult& r)
+// Controller 2 meters gas B dry, before the bubbler adds its water, so gas
+// A's flow follows the mass of A per mass of dry B (aToDryB), not per mass of
+// humidified B.
+void PlanAInB(const PlanInput& in, const TFlowInfo& flowInfoB, long double aToDryB, bool water, PlanResult& r)
 {
     r.Method = water ? TMixingMethod::AConstantInBH2O : TMixingMethod::AConstantInB;
     r.FlowB = flowInfoB.Max;
-    r.RequiredFlowA = static_cast<double>(static_cast<long double>(flowInfoB.Max) * r.RelA);
+    r.RequiredFlowA = static_cast<double>(static_cast<long double>(flowInfoB.Max) * aToDryB);
     if (r.RequiredFlowA > in.FlowInfoA.Max) {
         r.Method = water ? TMixingMethod::AInBH2OLimited : TMixingMethod::AInBLimited;
         const float k = static_cast<float>(r.RequiredFlowA / in.FlowInfoA.Max);
@@ -111,13 +128,13 @@ void PlanAInB(const PlanInput& in, const TFlowInfo& flowInfoB, bool water, PlanR
 }
 
 // Gas A carries gas B at gas A's full scale, with the same throttle and pulse
-// rules applied to gas B.
-void PlanBInA(const PlanInput& in, const TFlowInfo& flowInfoB, long double rho, bool water,
+// rules applied to gas B; dryBToA is the mass of dry B per mass of A.
+void PlanBInA(const PlanInput& in, const TFlowInfo& flowInfoB, long double dryBToA, bool water,
               PlanResult& r)
 {
     r.Method = water ? TMixingMethod::BH2OConstantInA : TMixingMethod::BConstantInA;
     r.RequiredFlowA = in.FlowInfoA.Max;
-    r.FlowB = static_cast<float>(static_cast<long double>(in.FlowInfoA.Max) * rho);
+    r.FlowB = static_cast<float>(static_cast<long double>(in.FlowInfoA.Max) * dryBToA);
     if (r.FlowB > flowInfoB.Max) {
         r.Method = water ? TMixingMethod::BH2OInALimited : TMixingMethod::BInALimited;
         const float k = static_cast<float>(static_cast<long double>(r.FlowB) / flowInfoB.Max);
@@ -193,11 +210,12 @@ PlanResult PlanMixture(const PlanInput& in)
     r.RelB = r.MassPpmB / r.MaxMassPpm;
 
     // The dry molar mass of gas B decides the carrier, not the humidified one.
-    const long double rho =
-        static_cast<long double>(b) * in.CompoundB.MolarMass / r.MeanMolarMass / r.MaxMassPpm;
+    const long double dryMassPpmB = static_cast<long double>(b) * in.CompoundB.MolarMass / r.MeanMolarMass;
+    const long double rho = dryMassPpmB / r.MaxMassPpm;
     const bool water = w != 0;
-    if (rho >= r.RelA) PlanAInB(in, flowInfoB, water, r);
-    else PlanBInA(in, flowInfoB, rho, water, r);
+    const long double aToDryB = CylinderMassRatio(in, a, b);
+    if (rho >= r.RelA) PlanAInB(in, flowInfoB, aToDryB, water, r);
+    else PlanBInA(in, flowInfoB, 1 / aToDryB, water, r);
 
     if (a == WholeMixturePpm) r.Method = TMixingMethod::APure;
     if (b == WholeMixturePpm) r.Method = TMixingMethod::BPure;

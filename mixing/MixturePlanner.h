@@ -2,8 +2,9 @@
 
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
-#include "humidity/BubblerWater.h"
+#include "humidity/EnhancementFactor.h"
 #include "mixing/MixingMethods.h"
+#include "mixing/PlanAim.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,8 @@ struct PlanInput {
     int H2OPpm = 0;
     double PH2O = 0.0;       // saturation vapour pressure of water at the bubbler, atm
     double BubblerPressureHpa = StandardPressureHpa;
-    double Saturation = 1.0;  // the plan counts on gas B leaving the bubbler saturated
+    double Saturation = 1.0;  // the plan counts on gas B leaving the bubbler this near saturated
+    double PurityA = 1.0;     // and on this share of a pure gas A's cylinder being gas A
     double GasBLimit = 0.0;  // upper mass flow of gas B, in controller 2's unit
     TCompound CompoundA;     // table entries of the two gases (dry)
     TCompound CompoundB;
@@ -26,7 +28,12 @@ struct PlanInput {
     TFlowInfo FlowInfoB;
     double PreviousWettingFraction = 0.0;  // kept when PH2O gives no wetting fraction
 
-    TBubbler Bubbler() const { return {PH2O, BubblerPressureHpa, Saturation}; }
+    TBubbler Bubbler() const { return BubblerFor(CompoundB, PH2O, BubblerPressureHpa, Saturation); }
+    void SetAim(const TPlanAim& aim)
+    {
+        Saturation = aim.Saturation;
+        PurityA = aim.PurityA;
+    }
 };
 
 // A mixing plan and its readable report. When Defined is false no plan exists

@@ -10,6 +10,7 @@ PlanInput PlanInputOn(const PlanEquipment& equipment, const TFractions& fraction
     input.H2OPpm = fractions.H2OPpm;
     input.PH2O = equipment.PH2O;
     input.BubblerPressureHpa = equipment.BubblerPressureHpa;
+    input.SetAim(equipment.Aim);
     input.GasBLimit = gasBLimit;
     input.CompoundA = FindCompound(equipment.GasA);
     input.CompoundB = FindCompound(equipment.GasB);

@@ -3,6 +3,7 @@
 #include "gasdata/FlowInfo.h"
 #include "mixing/FractionBalance.h"
 #include "mixing/MixturePlanner.h"
+#include "mixing/PlanAim.h"
 
 #include <string>
 
@@ -19,6 +20,7 @@ struct PlanEquipment {
     double PH2O = 0.0;  // atm
     double PreviousWettingFraction = 0.0;
     double BubblerPressureHpa = StandardPressureHpa;
+    TPlanAim Aim;
 };
 
 // The planner's input for balanced fractions and a gas B limit on that

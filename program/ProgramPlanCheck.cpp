@@ -29,13 +29,16 @@ std::string MixtureProblem(int gasAPpm, int h2oPpm, double gasBLimit, const Prog
     if (c.GasBLimitMax > c.GasBLimitMin && (gasBLimit < c.GasBLimitMin || gasBLimit > c.GasBLimitMax))
         return "the gas B limit " + Limit(gasBLimit) + " is outside " + Limit(c.GasBLimitMin) + " to " +
                Limit(c.GasBLimitMax);
-    const TFractions f = BalanceFractions(gasAPpm, h2oPpm, {c.PH2O, c.BubblerPressureHpa}, c.FakeMode);
-    if (f.H2OPpm != h2oPpm)
-        return "the bubbler delivers at most " + std::to_string(f.H2OPpm) + " ppm H2O at pH2O " +
-               FormatFixed(c.PH2O, 6) + " atm and " + FormatFixed(c.BubblerPressureHpa, 2) + " hPa";
     try {
+        const TFractions f = BalanceFractions(
+            gasAPpm, h2oPpm, BubblerFor(FindCompound(c.GasB), c.PH2O, c.BubblerPressureHpa, c.Aim.Saturation),
+            c.FakeMode);
+        if (f.H2OPpm != h2oPpm)
+            return "the bubbler delivers at most " + std::to_string(f.H2OPpm) + " ppm H2O at pH2O " +
+                   FormatFixed(c.PH2O, 6) + " atm and " + FormatFixed(c.BubblerPressureHpa, 2) + " hPa";
         const PlanResult plan = PlanMixture(PlanInputOn(
-            {c.GasA, c.GasB, c.FlowInfoA, c.FlowInfoB, c.PH2O, c.PreviousWettingFraction, c.BubblerPressureHpa}, f, gasBLimit));
+            {c.GasA, c.GasB, c.FlowInfoA, c.FlowInfoB, c.PH2O, c.PreviousWettingFraction, c.BubblerPressureHpa, c.Aim},
+            f, gasBLimit));
         if (!plan.Defined) return plan.Report.empty() ? "no mixing plan exists" : plan.Report.front();
     } catch (const std::exception& e) {
         return e.what();

@@ -4,6 +4,7 @@
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
 #include "humidity/BubblerWater.h"
+#include "mixing/PlanAim.h"
 #include "program/MixtureProgram.h"
 
 #include <string>
@@ -19,6 +20,7 @@ struct ProgramPlanContext {
     TFlowInfo FlowInfoB;
     double PH2O = 0.0;        // atm, at the bubbler now
     double BubblerPressureHpa = StandardPressureHpa;
+    TPlanAim Aim;
     bool FakeMode = false;    // the imaginary mixer's water is not capped
     double GasBLimit = 0.0;   // the current limit, kept by steps that give none
     double GasBLimitMin = 0.0;

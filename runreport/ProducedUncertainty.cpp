@@ -14,7 +14,8 @@ std::optional<TMixtureUncertainty> ProducedUncertaintyOf(const MixerSnapshot& mi
         || !v[FieldGasB])
         return std::nullopt;
     const TRunningMixture running{*method, FindCompound(mixer.GasA), FindCompound(mixer.GasB),
-                                  mixer.FlowInfoA, mixer.FlowInfoB, mixer.PH2O, mixer.BubblerPressureHpa};
+                                  mixer.FlowInfoA, mixer.FlowInfoB, mixer.PH2O, mixer.BubblerPressureHpa,
+                                  mixer.Aim.Saturation};
     const TDelivered delivered{*v[FieldGasA], *v[FieldGasB], v[FieldH2O].value_or(0.0), record.MinutesSinceReset, 1};
     return ProducedUncertainty(running, delivered, accuracy);
 }

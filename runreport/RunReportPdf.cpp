@@ -65,7 +65,9 @@ QString PlanBlock(const TRunLog& log, const TRunLog::PlanRecord& record, int num
         rows += Row({"Flow B", Number(p.FlowB, "0.000 000 000") + " " + Escaped(setup.FlowInfoB.FlowUnit)});
         if (p.WettingFraction > 0) {
             rows += Row({"Wetting time for B", Number(p.WettingFraction * 100, "0.000") + " %"});
-            rows += Row({"Bubbler pressure", Number(p.Running->BubblerPressureHpa, "0.00") + " hPa"});
+            const double hPa = p.Running->BubblerPressureHpa;
+            rows += Row({"Bubbler pressure",
+                         Number(hPa, "0.00") + " hPa" + (PressureMeasured(hPa) ? "" : " (not measured)")});
         }
         rows += Row({"Expected", Escaped(p.Expected)});
     }

@@ -8,6 +8,7 @@
 #include "runreport/AdoptedPlan.h"
 #include "runreport/RunPlotImage.h"
 #include "runreport/RunReportPdf.h"
+#include "uncertainty/MixtureUncertainty.h"
 
 #include <QCoreApplication>
 
@@ -76,6 +77,7 @@ bool HeadlessRun::SetUp()
     // gas's calibration: the feedback has said which, and nothing runs.
     if (const MixerSnapshot gases = mixer.Snapshot(); gases.GasA.empty() || gases.GasB.empty()) return false;
     mixer.SetBubblerPressure(options_.BubblerPressureHpa);
+    mixer.SetPlanAim(PlanAimOf(accuracy_));
     // As the operator goes on to the Operation tab: the bubbler is read, so
     // humidified steps are planned with its present pH2O.
     mixer.ReadWaterTemperature();

@@ -38,11 +38,19 @@ std::string PlanJson(const PlanInput& in, const PlanResult& plan, const TAccurac
     json.AddDouble("pressure_hpa", in.BubblerPressureHpa);
     json.AddDouble("ph2o", in.PH2O);
     json.AddDouble("saturation", in.Saturation);
+    json.AddDouble("enhancement", in.Bubbler().Enhancement);
+    json.AddBool("pressure_measured", PressureMeasured(in.BubblerPressureHpa));
     addFloat("q_a", plan.QA);
     addFloat("q_b", plan.QB);
     json.AddTexts("report", plan.Report);
-    if (plan.Defined) json.AddObject("uncertainty", UncertaintyJson(PlanUncertainty(in, plan, accuracy), accuracy));
-    else json.AddNull("uncertainty");
+    if (plan.Defined) {
+        const TMixtureUncertainty u = PlanUncertainty(in, plan, accuracy);
+        json.AddText("expected", ExpectedLine(u));
+        json.AddObject("uncertainty", UncertaintyJson(u, accuracy));
+    } else {
+        json.AddNull("expected");
+        json.AddNull("uncertainty");
+    }
     return json.Text();
 }
 

@@ -175,8 +175,13 @@ Options:
                       at --ph2o and --pressure-hpa can carry
   --ph2o ATM          saturation vapour pressure of water at the bubbler, atm,
                       not negative (default: at 20 ºC, about 0.0231)
-  --pressure-hpa HPA  total pressure in the bubbler, hPa, above 0 (default
-                      1013.25); gas leaving it holds water at pH2O / pressure
+  --pressure-hpa HPA  absolute pressure in the bubbler, hPa, above 0: the
+                      room's pressure plus the water head and the
+                      back-pressure of what follows it (default 1013.25, which
+                      counts as not measured: ± 35 hPa in the uncertainty);
+                      gas leaving it holds water at f s pH2O / pressure, s
+                      the saturation the remembered accuracy estimates, f
+                      water's enhancement factor in gas B
   --b-limit GPM       upper mass flow of gas B, g/min, between the minimum and
                       the full scale of controller B (default: half its full
                       scale, at least its minimum)

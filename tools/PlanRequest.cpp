@@ -14,12 +14,14 @@ TCompound LookUpGas(const std::string& name)
 
 }  // namespace
 
-PlanInput MakePlanInput(const PlanOptions& options)
+PlanInput MakePlanInput(const PlanOptions& options, const TPlanAim& aim)
 {
     PlanInput in;
     in.CompoundA = LookUpGas(options.GasA);
     in.CompoundB = LookUpGas(options.GasB);
-    const TFractions f = BalanceFractions(options.GasAPpm, options.H2OPpm, {options.PH2O, options.BubblerPressureHpa}, options.Fake);
+    const TFractions f = BalanceFractions(options.GasAPpm, options.H2OPpm,
+                                       BubblerFor(in.CompoundB, options.PH2O, options.BubblerPressureHpa, aim.Saturation),
+                                       options.Fake);
     if (f.GasBPpm < 0)
         throw UsageError("--a-ppm " + std::to_string(f.GasAPpm) + " and --h2o-ppm " + std::to_string(f.H2OPpm)
                          + " leave " + std::to_string(f.GasBPpm) + " ppm for gas B");
@@ -28,6 +30,7 @@ PlanInput MakePlanInput(const PlanOptions& options)
     in.H2OPpm = f.H2OPpm;
     in.PH2O = options.PH2O;
     in.BubblerPressureHpa = options.BubblerPressureHpa;
+    in.SetAim(aim);
     in.GasBLimit = options.GasBLimit;
     in.FlowInfoA = options.FlowInfoA;
     in.FlowInfoB = options.FlowInfoB;

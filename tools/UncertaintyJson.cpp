@@ -43,6 +43,9 @@ JsonObjectWriter UncertaintyJson(const TMixtureUncertainty& u, const TAccuracySe
         JsonObjectWriter entry;
         entry.AddText("input", line.Input);
         entry.AddDoubles("shift", PerSpecies(line.Shift));
+        entry.AddBool("compensated", line.Compensated);
+        entry.AddText("unit", line.Unit);
+        entry.AddDouble("standard_uncertainty", line.StandardUncertainty);
         corrections.push_back(std::move(entry));
     }
     json.AddObjects("corrections", corrections);

@@ -6,6 +6,7 @@
 #include "tools/PlanOptions.h"
 #include "tools/PlanRequest.h"
 #include "uncertainty/AccuracyStore.h"
+#include "uncertainty/MixtureUncertainty.h"
 
 #include <exception>
 #include <iostream>
@@ -43,7 +44,8 @@ int Run(const std::vector<std::string_view>& args)
         std::cout << VersionText("gasmixer-plan");
         return Flushed(ExitPlan);
     }
-    const PlanInput input = MakePlanInput(options);
+    const TAccuracySettings accuracy = LoadRememberedAccuracy();
+    const PlanInput input = MakePlanInput(options, PlanAimOf(accuracy));
     if (input.H2OPpm != options.H2OPpm)
         Error("water reduced to " + std::to_string(input.H2OPpm)
               + " ppm, what gas B saturated at --ph2o and --pressure-hpa can "
@@ -51,7 +53,7 @@ int Run(const std::vector<std::string_view>& args)
 
     const PlanResult plan = PlanMixture(input);
     if (options.Json) {
-        std::cout << PlanJson(input, plan, LoadRememberedAccuracy()) << '\n';
+        std::cout << PlanJson(input, plan, accuracy) << '\n';
     } else {
         for (const std::string& line : plan.Report) std::cout << line << '\n';
     }

@@ -1,5 +1,7 @@
 #include "uncertainty/AccuracySettings.h"
 
+#include "humidity/BubblerWater.h"
+
 #include <cmath>
 
 namespace gasmixer {
@@ -16,5 +18,16 @@ double StandardFrom(double stated, TStatedAs statedAs)
 }
 
 TOneSided Between(double low, double high) { return {(low + high) / 2, (high - low) / std::sqrt(12.0)}; }
+
+TOneSided SaturationOf(const TWaterAccuracy& water) { return Between(water.SaturationMinimum, 1); }
+
+TOneSided PurityOf(const TGasAccuracy& gas) { return Between(gas.Purity, 1); }
+
+bool PressureMeasured(double bubblerPressureHpa) { return bubblerPressureHpa != StandardPressureHpa; }
+
+double PressureLimitFor(const TWaterAccuracy& water, double bubblerPressureHpa)
+{
+    return PressureMeasured(bubblerPressureHpa) ? water.PressureLimitHpa : water.UnmeasuredPressureLimitHpa;
+}
 
 }  // namespace gasmixer

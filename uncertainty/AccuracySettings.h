@@ -56,15 +56,30 @@ struct TGasAccuracy {
 // The bubbler. The thermistor's own tolerance plus the lag of the water
 // behind it makes a limit of ± 0.5 ºC. Gas cannot leave the bubbler more than
 // saturated; a single bubbler at these flows brings it to at least 98 % of
-// saturation. The pressure is a limit too: a room barometer's reading, or a
-// lab's height known to about 40 m.
+// saturation. The pressure is a limit too: an entered pressure is a
+// barometer's reading, ± 5 hPa. The default one atmosphere is no
+// measurement: weather moves a room by ± 30 hPa, and the bubbler sits above
+// the room by its water head and what follows it, so it counts ± 35 hPa.
 struct TWaterAccuracy {
     double TemperatureLimit = 0.5;    // ± ºC
     double SaturationMinimum = 0.98;  // of full saturation
-    double PressureLimitHpa = 5.0;    // ± hPa
+    double PressureLimitHpa = 5.0;    // ± hPa, a pressure entered
+    double UnmeasuredPressureLimitHpa = 35.0;  // ± hPa, while the default stands
 
     friend bool operator==(const TWaterAccuracy&, const TWaterAccuracy&) = default;
 };
+
+// The saturation the bubbler gives, between the least and full.
+TOneSided SaturationOf(const TWaterAccuracy& water);
+
+// The share of a pure gas's cylinder that is the gas, between its purity and 1.
+TOneSided PurityOf(const TGasAccuracy& gas);
+
+// No pressure was entered while the bubbler's stands at one atmosphere.
+bool PressureMeasured(double bubblerPressureHpa);
+
+// The limit of the bubbler pressure: a reading's, or the default's.
+double PressureLimitFor(const TWaterAccuracy& water, double bubblerPressureHpa);
 
 struct TAccuracySettings {
     TControllerAccuracy ControllerA;

@@ -36,6 +36,7 @@ void ForEachNumber(TAccuracySettings& a, F&& visit)
     visit(QStringLiteral("WaterTemperatureLimit"), a.Water.TemperatureLimit, 0.0, 50.0);
     visit(QStringLiteral("SaturationMinimum"), a.Water.SaturationMinimum, 0.5, 1.0);
     visit(QStringLiteral("PressureLimitHpa"), a.Water.PressureLimitHpa, 0.0, 500.0);
+    visit(QStringLiteral("UnmeasuredPressureLimitHpa"), a.Water.UnmeasuredPressureLimitHpa, 0.0, 500.0);
 }
 
 struct StatedAsName {

@@ -20,7 +20,8 @@ std::vector<std::vector<std::string>> BudgetTable(const TMixtureUncertainty& u)
     }
     rows.push_back(std::move(header));
     for (const TCorrectionLine& line : u.Corrections) {
-        std::vector<std::string> row{"Correction: " + line.Input, "", "ppm"};
+        const std::string name = "Correction: " + line.Input + (line.Compensated ? " (compensated)" : "");
+        std::vector<std::string> row{name, Figure(line.StandardUncertainty), line.Unit};
         for (const double shift : line.Shift) {
             row.push_back(Figure(shift));
             row.push_back("");

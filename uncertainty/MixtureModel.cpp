@@ -5,23 +5,26 @@ namespace {
 
 constexpr double Million = 1e6;
 
-TBubbler BubblerOf(const TModelQuantities& q) { return {q.PH2O, q.PressureHpa, q.Saturation}; }
+TBubbler BubblerOf(const TModelQuantities& q) { return {q.PH2O, q.PressureHpa, q.Saturation, q.Enhancement}; }
 
 // Moles of water per mole of gas B.
 double WaterPerMoleB(const TModelQuantities& q) { return q.WetShare * WaterPerDryMole(BubblerOf(q)); }
 
-// d(water per dry mole through the bubbler)/dx of s p / (P - s p), with P in
-// atm: s P / (P - s p)^2 for p, p P / (P - s p)^2 for s, -s p / (P - s p)^2
-// for P, and per hPa for the pressure.
+// d(water per dry mole through the bubbler)/dx of e p / (P - e p), e = f s,
+// with P in atm: e P / (P - e p)^2 for p, f p P / (P - e p)^2 for s,
+// s p P / (P - e p)^2 for f, -e p / (P - e p)^2 for P, and per hPa for the
+// pressure.
 double WaterPerDryMoleSlope(const TModelQuantities& q, TModelInput input)
 {
     const double P = q.PressureHpa / StandardPressureHpa;
-    const double dry = P - q.Saturation * q.PH2O;
+    const double e = q.Enhancement * q.Saturation;
+    const double dry = P - e * q.PH2O;
     const double square = dry * dry;
     switch (input) {
-    case TModelInput::PH2O: return q.Saturation * P / square;
-    case TModelInput::Saturation: return q.PH2O * P / square;
-    case TModelInput::PressureHpa: return -q.Saturation * q.PH2O / square / StandardPressureHpa;
+    case TModelInput::PH2O: return e * P / square;
+    case TModelInput::Saturation: return q.Enhancement * q.PH2O * P / square;
+    case TModelInput::Enhancement: return q.Saturation * q.PH2O * P / square;
+    case TModelInput::PressureHpa: return -e * q.PH2O / square / StandardPressureHpa;
     default: return 0.0;
     }
 }
@@ -77,6 +80,7 @@ TPpm ModelSensitivity(const TModelQuantities& q, TModelInput input)
     }
     case TModelInput::PH2O:
     case TModelInput::Saturation:
+    case TModelInput::Enhancement:
     case TModelInput::PressureHpa: {
         // All act through the water carried per mole of gas B.
         const double drdx = q.WetShare * WaterPerDryMoleSlope(q, input);

@@ -22,12 +22,13 @@ struct TModelQuantities {
     double PH2O = 0.0;        // atm
     double PressureHpa = StandardPressureHpa;  // in the bubbler
     double Saturation = 1.0;  // the bubbler's saturation efficiency
+    double Enhancement = 1.0; // of water in gas B
     double ContentA = 1.0;    // correction for what cylinder A really holds
     double ContentB = 1.0;
 };
 
 // The quantities of the model an input acts on.
-enum class TModelInput { QA, QB, PH2O, Saturation, PressureHpa, ContentA, ContentB };
+enum class TModelInput { QA, QB, PH2O, Saturation, Enhancement, PressureHpa, ContentA, ContentB };
 
 // The ppm of the three species; zeros without any gas.
 TPpm ModelPpm(const TModelQuantities& q);

@@ -45,10 +45,17 @@ std::string FixedGrouped(double value, int decimals)
 
 TRunningMixture RunningMixtureOf(const PlanInput& in, const PlanResult& plan)
 {
-    return {plan.Method, in.CompoundA, in.CompoundB, in.FlowInfoA, in.FlowInfoB, in.PH2O, in.BubblerPressureHpa};
+    return {plan.Method, in.CompoundA,         in.CompoundB,         in.FlowInfoA,
+            in.FlowInfoB, in.PH2O, in.BubblerPressureHpa, in.Saturation};
 }
 
-TMixtureUncertainty PlanUncertainty(const PlanInput& in, const PlanResult& plan, const TAccuracySettings& settings)
+TPlanAim PlanAimOf(const TAccuracySettings& settings)
+{
+    return {SaturationOf(settings.Water).Estimate, PurityOf(settings.GasA).Estimate};
+}
+
+TMixtureUncertainty PlanUncertainty(const PlanInput& in, const PlanResult& plan, const TAccuracySettings& settings,
+                                    TPulseWindow window)
 {
     if (!plan.Defined) return {};
     TMixturePoint point;
@@ -59,6 +66,11 @@ TMixtureUncertainty PlanUncertainty(const PlanInput& in, const PlanResult& plan,
     point.PH2O = in.PH2O;
     point.PressureHpa = in.BubblerPressureHpa;
     point.WetShare = IsHumidifiedMethod(plan.Method) ? plan.WettingFraction : 0.0;
+    point.Saturation = in.Saturation;
+    point.PurityA = in.PurityA;
+    point.Enhancement = in.Bubbler().Enhancement;
+    point.WaterEnhancement = EnhancementAt(in.CompoundB, in.PH2O, in.BubblerPressureHpa);
+    point.PulseWindow = window;
     point.Minutes = settings.PlanMinutes;
     return EvaluateUncertainty(point, settings);
 }
@@ -79,10 +91,14 @@ TMixtureUncertainty ProducedUncertainty(const TRunningMixture& m, const TDeliver
     point.Totalized = true;
     point.Minutes = minutes;
     point.Readings = delivered.Readings;
-    // The records give gas B's moles that passed the saturated bubbler its water.
+    // The records give gas B's moles that passed the bubbler its water.
     const double waterMolarMass = FindCompound("H2O").MolarMass;
     const double molesB = delivered.GramsB / m.CompoundB.MolarMass;
-    const double waterPerMole = WaterPerDryMole({m.PH2O, m.BubblerPressureHpa});
+    const TBubbler counted = BubblerFor(m.CompoundB, m.PH2O, m.BubblerPressureHpa, m.Saturation);
+    const double waterPerMole = WaterPerDryMole(counted);
+    point.Saturation = counted.Saturation;
+    point.Enhancement = counted.Enhancement;
+    point.WaterEnhancement = EnhancementAt(m.CompoundB, m.PH2O, m.BubblerPressureHpa);
     if (delivered.GramsWater > 0 && molesB > 0 && waterPerMole > 0)
         point.WetShare = delivered.GramsWater / waterMolarMass / (molesB * waterPerMole);
     return EvaluateUncertainty(point, settings);

@@ -19,9 +19,13 @@ struct TRunningMixture {
     TFlowInfo FlowInfoB;
     double PH2O = 0.0;
     double BubblerPressureHpa = StandardPressureHpa;
+    double Saturation = 1.0;  // the bubbler's, as the records count the water
 };
 
 TRunningMixture RunningMixtureOf(const PlanInput& input, const PlanResult& plan);
+
+// The estimates a plan aims with under these accuracy settings.
+TPlanAim PlanAimOf(const TAccuracySettings& settings);
 
 // What a stored row counts since a reset, or between two rows of a mixture.
 struct TDelivered {
@@ -32,9 +36,11 @@ struct TDelivered {
     int Readings = 1;  // totalizer readings per mass: 2 between two rows
 };
 
-// From the setpoints; the ppm are what the mixer is expected to make of them.
+// From the setpoints; the ppm are what the mixer is expected to make of them,
+// a pulsed gas judged over the given window.
 TMixtureUncertainty PlanUncertainty(const PlanInput& input, const PlanResult& plan,
-                                    const TAccuracySettings& settings);
+                                    const TAccuracySettings& settings,
+                                    TPulseWindow window = TPulseWindow::First);
 
 // From the totalizer masses, with each controller's accuracy over its mass.
 TMixtureUncertainty ProducedUncertainty(const TRunningMixture& mixture, const TDelivered& delivered,

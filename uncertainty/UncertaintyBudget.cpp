@@ -26,17 +26,25 @@ bool PulsesAhead(const TMixturePoint& point, const TMeteredGas& gas)
     return gas.Pulsed && !point.Totalized && point.Minutes > 0;
 }
 
+// Over the first window the lead is one rectangular lead, mean half a pulse;
+// over a later one the difference of two: mean none, u = dose / sqrt(6).
 TOneSided PulseLead(const TMixturePoint& point, const TMeteredGas& gas)
 {
     const TOneSided lead = Between(0, gas.PulseDoseGrams);
+    if (point.PulseWindow == TPulseWindow::Later) return {0.0, lead.Standard * std::sqrt(2.0) / point.Minutes};
     return {lead.Estimate / point.Minutes, lead.Standard / point.Minutes};
 }
 
-TOneSided ContentOf(const TGasAccuracy& accuracy) { return Between(accuracy.Purity, 1); }
-
-TOneSided SaturationOf(const TWaterAccuracy& water) { return Between(water.SaturationMinimum, 1); }
+std::string PulseLineName(const TMixturePoint& point, const std::string& gas)
+{
+    const char* window = point.PulseWindow == TPulseWindow::First ? "first window" : "a later window";
+    return "Pulses of " + gas + " (one pulse in " + std::to_string(static_cast<int>(point.Minutes)) + " min, "
+           + window + ")";
+}
 
 bool Humidified(const TMixturePoint& point) { return point.WetShare > 0 && point.PH2O > 0; }
+
+constexpr const char* EnhancementLine = "Enhancement factor of water";
 
 // The quantities as planned or counted, then each one-sided input moved to
 // its estimate in turn, with the shift of the ppm it makes.
@@ -45,6 +53,53 @@ struct CorrectedPoint {
     std::vector<TCorrectionLine> Lines;
 };
 
+// One one-sided input moved from its nominal value to its estimate.
+struct PendingCorrection {
+    std::string Input;
+    double TModelQuantities::*Quantity;
+    double Estimate;
+    bool Compensated;
+    std::string Unit;
+    double Standard;
+};
+
+std::vector<PendingCorrection> PendingCorrections(const TMixturePoint& point, const TAccuracySettings& settings,
+                                                  const TModelQuantities& q)
+{
+    std::vector<PendingCorrection> pending;
+    const auto pulses = [&](const std::string& gas, const TMeteredGas& metered, double TModelQuantities::*flow) {
+        const TOneSided lead = PulseLead(point, metered);
+        if (PulsesAhead(point, metered) && lead.Estimate > 0)
+            pending.push_back({"Pulses of " + gas + " ahead of the plan", flow, q.*flow + lead.Estimate, false,
+                               "g/min", lead.Standard});
+    };
+    pulses("A", point.A, &TModelQuantities::QA);
+    pulses("B", point.B, &TModelQuantities::QB);
+    if (point.A.Quantity > 0 && !point.A.Premixed) {
+        const TOneSided content = PurityOf(settings.GasA);
+        pending.push_back({"Purity of gas A", &TModelQuantities::ContentA, content.Estimate,
+                           point.PurityA == content.Estimate, "1", content.Standard});
+    }
+    if (point.B.Quantity > 0 && !point.B.Premixed) {
+        const TOneSided content = PurityOf(settings.GasB);
+        pending.push_back({"Purity of gas B", &TModelQuantities::ContentB, content.Estimate, false, "1",
+                           content.Standard});
+    }
+    if (Humidified(point)) {
+        const TOneSided saturation = SaturationOf(settings.Water);
+        pending.push_back({"Saturation efficiency", &TModelQuantities::Saturation, saturation.Estimate,
+                           point.Saturation == saturation.Estimate, "1", saturation.Standard});
+        const TEnhancement& f = point.WaterEnhancement;
+        if (f.Factor != 1.0)
+            pending.push_back({EnhancementLine, &TModelQuantities::Enhancement, f.Factor,
+                               point.Enhancement == f.Factor, "1", f.Standard});
+    }
+    return pending;
+}
+
+// The compensated corrections come first: they lead from the nominal to what
+// the plan or the records counted on, and the rest from there to the
+// expected, each shift taken where it acts.
 CorrectedPoint Corrected(const TMixturePoint& point, const TAccuracySettings& settings)
 {
     CorrectedPoint c;
@@ -56,25 +111,18 @@ CorrectedPoint Corrected(const TMixturePoint& point, const TAccuracySettings& se
     q.WetShare = point.WetShare;
     q.PH2O = point.PH2O;
     q.PressureHpa = point.PressureHpa;
+    std::vector<PendingCorrection> pending = PendingCorrections(point, settings, q);
+    std::stable_partition(pending.begin(), pending.end(),
+                          [](const PendingCorrection& p) { return p.Compensated; });
     TPpm before = ModelPpm(q);
-    const auto correct = [&](std::string input, double& quantity, double estimate) {
-        quantity = estimate;
+    for (PendingCorrection& p : pending) {
+        q.*p.Quantity = p.Estimate;
         const TPpm after = ModelPpm(q);
-        TCorrectionLine line{std::move(input), {}};
+        TCorrectionLine line{std::move(p.Input), {}, p.Compensated, std::move(p.Unit), p.Standard};
         for (int s = 0; s < SpeciesCount; ++s) line.Shift[s] = after[s] - before[s];
         before = after;
         c.Lines.push_back(std::move(line));
-    };
-    if (PulsesAhead(point, point.A))
-        correct("Pulses of A ahead of the plan", q.QA, q.QA + PulseLead(point, point.A).Estimate);
-    if (PulsesAhead(point, point.B))
-        correct("Pulses of B ahead of the plan", q.QB, q.QB + PulseLead(point, point.B).Estimate);
-    if (point.A.Quantity > 0 && !point.A.Premixed)
-        correct("Purity of gas A", q.ContentA, ContentOf(settings.GasA).Estimate);
-    if (point.B.Quantity > 0 && !point.B.Premixed)
-        correct("Purity of gas B", q.ContentB, ContentOf(settings.GasB).Estimate);
-    if (Humidified(point))
-        correct("Saturation efficiency", q.Saturation, SaturationOf(settings.Water).Estimate);
+    }
     return c;
 }
 
@@ -127,8 +175,7 @@ private:
             const double step = ReadingStep(q, accuracy.TotalizerResolutionGrams);
             Add("Totalizer " + gas + " resolution", unit, Rectangular(step / 2) * std::sqrt(point_.Readings), c);
         } else if (PulsesAhead(point_, metered)) {
-            Add("Pulses of " + gas + " (one pulse in " + std::to_string(static_cast<int>(point_.Minutes)) + " min)",
-                unit, PulseLead(point_, metered).Standard, c);
+            Add(PulseLineName(point_, gas), unit, PulseLead(point_, metered).Standard, c);
         }
     }
 
@@ -140,7 +187,7 @@ private:
         if (metered.Premixed)
             Add("Certified fraction of gas " + gas, "1", accuracy.CertifiedPercent / 100 / CoverageFactor, c);
         else
-            Add("Purity of gas " + gas, "1", ContentOf(accuracy).Standard, c);
+            Add("Purity of gas " + gas, "1", PurityOf(accuracy).Standard, c);
     }
 
     void Water()
@@ -151,7 +198,13 @@ private:
         for (double& c : perDegree) c *= slope;
         Add("Water temperature", "ºC", Rectangular(water.TemperatureLimit), perDegree);
         Add("Saturation efficiency", "1", SaturationOf(water).Standard, ModelSensitivity(q_, TModelInput::Saturation));
-        Add("Bubbler pressure", "hPa", Rectangular(water.PressureLimitHpa),
+        const TEnhancement& f = point_.WaterEnhancement;
+        if (f.Standard > 0)
+            Add(f.Published ? EnhancementLine : "Enhancement factor of water (no formula, 1 counted)", "1", f.Standard,
+                ModelSensitivity(q_, TModelInput::Enhancement));
+        const std::string pressure = PressureMeasured(q_.PressureHpa) ? "Bubbler pressure"
+                                                                        : "Bubbler pressure (not measured)";
+        Add(pressure, "hPa", Rectangular(PressureLimitFor(water, q_.PressureHpa)),
             ModelSensitivity(q_, TModelInput::PressureHpa));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "humidity/EnhancementFactor.h"
 #include "uncertainty/AccuracySettings.h"
 #include "uncertainty/MixtureModel.h"
 
@@ -24,12 +25,22 @@ struct TMeteredGas {
     double PulseDoseGrams = 0.0;
 };
 
+// A pulsed gas runs ahead of its plan by between none and one pulse. The
+// first window after Apply Mixture sees that lead alone; any later one sees
+// the difference of two such leads, which averages out.
+enum class TPulseWindow { First, Later };
+
 struct TMixturePoint {
     TMeteredGas A;
     TMeteredGas B;
     double WetShare = 0.0;  // of gas B's moles, through the bubbler
     double PH2O = 0.0;      // atm
     double PressureHpa = StandardPressureHpa;  // in the bubbler
+    double Saturation = 1.0;  // what the wet share was planned or counted with
+    double PurityA = 1.0;     // what gas A's flow was planned with
+    double Enhancement = 1.0;  // likewise
+    TEnhancement WaterEnhancement;  // the estimate of water's in gas B
+    TPulseWindow PulseWindow = TPulseWindow::First;
     // Quantities are grams from the totalizers, delivered over Minutes; else
     // planned g/min, and a pulsed gas is judged over Minutes.
     bool Totalized = false;
@@ -47,13 +58,17 @@ struct TBudgetLine {
     double Variance(TSpecies s) const { return Contribution[s] * Contribution[s]; }
 };
 
-// What the mixer is expected to make differs from what was planned or counted
-// by the estimates of one-sided inputs: a pulsed gas ahead of its plan, a
-// gas purer than its minimum, a bubbler short of saturation. Each shifts the
-// ppm by this much, in turn.
+// What the mixer is expected to make differs from the nominal (every gas
+// pure, the bubbler saturating, no pulse ahead) by the estimates of one-sided
+// inputs. Each shifts the ppm by this much, in turn. Where the plan, or the
+// records, already aimed at the estimate, the line is compensated: its shift
+// is what they made up for.
 struct TCorrectionLine {
     std::string Input;  // "Saturation efficiency"
     TPpm Shift{};       // ppm
+    bool Compensated = false;
+    std::string Unit;               // of the input's standard uncertainty
+    double StandardUncertainty = 0.0;
 };
 
 struct TSpeciesUncertainty {

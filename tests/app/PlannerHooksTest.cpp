@@ -6,6 +6,7 @@
 #include "controls/RtNumericUpDn.h"
 #include "mixer/MixerTestAccess.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -41,7 +42,8 @@ TEST_F(PlannerHooksTest, WaterIsCappedAtSaturationUnlessTheMixerIsImaginary)
     const double p = WaterVapourPressure(0.0f);  // no board chosen: the water reads 0 ºC
     form->RtIntegerEditH2Oppm->SetValue(500000);
     Fractions f = Read(*form);
-    EXPECT_EQ(f.W, RoundHalfEven((1000000 - 150) * p));
+    // At the saturation estimate; no gas B is chosen, so no enhancement counts.
+    EXPECT_EQ(f.W, RoundHalfEven((1000000 - 150) * 0.99 * p));
     EXPECT_EQ(f.A + f.B + f.W, 1000000);
 
     ChooseFakePorts();
@@ -62,17 +64,34 @@ TEST_F(PlannerHooksTest, GasAAndWaterBeyondTheWholeMixtureLeaveNoNegativeGasB)
     EXPECT_EQ(f.B, 0);
 }
 
-// Saturated gas holds water at pH2O / P: at 920 hPa a tenth more than at an atmosphere.
-TEST_F(PlannerHooksTest, MaxButtonAsksForSaturatedWaterAtTheBubblersPressure)
+// Gas leaving the bubbler holds water at f s pH2O / P: s the saturation the
+// accuracy estimates (0.99 by default), f water's enhancement in the fake
+// mixer's N2 by Buck's formula at the water's temperature and P in hPa.
+TEST_F(PlannerHooksTest, MaxButtonAsksForTheWaterTheBubblerGivesAtItsPressure)
 {
     ChooseFakePorts();
     form->RtIntegerEditGasAPPM->SetValue(150);  // reads the water temperature
     const double p = form->RtIntegerEditpH2O->Value();
+    const double t = WaterTemperatureAt(p);
+    const auto maxWater = [&](double hPa) {
+        const double f = 1 + 1e-4 * (7.2 + hPa * (0.0320 + 5.9e-6 * t * t));
+        return static_cast<int>(std::floor(f * 0.99 * p * 1013.25 / hPa * 1000000.0));
+    };
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), static_cast<int>(std::floor(p * 1000000.0)));
+    EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), maxWater(1013.25));
     form->RtDoubleEditBubblerPressure->SetValue(920.0);
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), static_cast<int>(std::floor(p * 1013.25 / 920 * 1000000.0)));
+    EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), maxWater(920.0));
+}
+
+// The default pressure is no measurement, and the field says so until one is entered.
+TEST_F(PlannerHooksTest, TheDefaultPressureShowsAsNotMeasured)
+{
+    EXPECT_FALSE(form->LabelPressureNotMeasured->isHidden());
+    form->RtDoubleEditBubblerPressure->SetValue(1008.4);
+    EXPECT_TRUE(form->LabelPressureNotMeasured->isHidden());
+    form->RtDoubleEditBubblerPressure->SetValue(StandardPressureHpa);
+    EXPECT_FALSE(form->LabelPressureNotMeasured->isHidden());
 }
 
 TEST_F(PlannerHooksTest, TheBubblersPressureCapsTheWaterAndReachesTheMixer)
@@ -81,7 +100,8 @@ TEST_F(PlannerHooksTest, TheBubblersPressureCapsTheWaterAndReachesTheMixer)
     form->RtIntegerEditH2Oppm->SetValue(500000);
     form->RtDoubleEditBubblerPressure->SetValue(500.0);
     const Fractions f = Read(*form);
-    EXPECT_EQ(f.W, RoundHalfEven((1000000 - 150) * p * 1013.25 / 500));
+    // No gas B is chosen yet, so no enhancement is counted; the saturation's estimate is.
+    EXPECT_EQ(f.W, RoundHalfEven((1000000 - 150) * 0.99 * p * 1013.25 / 500));
     SyncWithMixer();
     EXPECT_EQ(form->Mixer().Snapshot().BubblerPressureHpa, 500.0);
 }

@@ -420,7 +420,8 @@ TEST_F(ProgramWaterTest, WaterBeyondTheBubblerIsRefused)
     EXPECT_FALSE(runner->Running());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].Step, 1);
-    EXPECT_EQ(problems[0].Reason.rfind("the bubbler delivers at most 23", 0), 0u) << problems[0].Reason;
+    // What gas B leaves the bubbler with: 999 500 x 0.99 x f x pH2O, about 22 900 ppm.
+    EXPECT_EQ(problems[0].Reason.rfind("the bubbler delivers at most 22", 0), 0u) << problems[0].Reason;
 }
 
 class ProgramFileTest : public ProgramTabTest {

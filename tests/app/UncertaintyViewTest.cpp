@@ -50,10 +50,10 @@ TEST_F(UncertaintyView, TheExpectedLineFollowsThePlanOnShowAndItsBudgetOpens)
     form->RtIntegerEditGasAPPM->SetValue(2000);
     form->RtIntegerEditH2Oppm->SetValue(10000);
     EXPECT_EQ(Expected(), ExpectedFor(2000, 10000, TAccuracySettings{}));
-    // What the mixer is expected to make: the bubbler short of saturation
-    // gives less water than asked.
-    EXPECT_EQ(Expected().rfind("Expected: 1 990 ± ", 0), 0u) << Expected();
-    EXPECT_NE(Expected().find(" ppm A, 9 900 ± "), std::string::npos) << Expected();
+    // The plan aims with the bubbler's saturation, water's enhancement and
+    // gas A's purity, against the dry gas B: what is expected is what was asked.
+    EXPECT_EQ(Expected().rfind("Expected: 2 000 ± ", 0), 0u) << Expected();
+    EXPECT_NE(Expected().find(" ppm A, 10 000 ± "), std::string::npos) << Expected();
     EXPECT_NE(form->Memo4->toPlainText(), memoBefore);
     EXPECT_EQ(form->Memo4->toPlainText().indexOf("Expected"), -1) << "the plan report stays as it is";
 
@@ -69,7 +69,8 @@ TEST_F(UncertaintyView, TheExpectedLineFollowsThePlanOnShowAndItsBudgetOpens)
     const TMixtureUncertainty& shown = *form->PlanUncertaintyBar->Shown();
     ASSERT_FALSE(shown.Corrections.empty());
     EXPECT_EQ(table->rowCount(), static_cast<int>(shown.Corrections.size() + shown.Budget.size()) + 2);
-    EXPECT_EQ(table->item(0, 0)->text().toStdString(), "Correction: " + shown.Corrections.front().Input);
+    EXPECT_EQ(table->item(0, 0)->text().toStdString(),
+              "Correction: " + shown.Corrections.front().Input + " (compensated)");
     EXPECT_EQ(table->item(static_cast<int>(shown.Corrections.size()), 0)->text().toStdString(),
               shown.Budget.front().Input);
     budget->close();

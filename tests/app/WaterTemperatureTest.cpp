@@ -88,7 +88,10 @@ TEST_F(WaterTemperatureTest, TheOperationTabShowsTheBoardsWaterAndMaxUsesIt)
     form->RtIntegerEditGasAPPM->SetValue(0);  // no gas A to share the mixture with
     form->MemoDevFeedback->clear();
     form->Button2Click();
-    EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), static_cast<int>(std::floor(pH2O * 1000000.0)));
+    // The bubbler at the saturation estimate, with water's enhancement in N2
+    // by Buck's formula at 30 ºC and one atmosphere.
+    const double f = 1 + 1e-4 * (7.2 + 1013.25 * (0.0320 + 5.9e-6 * 30 * 30));
+    EXPECT_NEAR(form->RtIntegerEditH2Oppm->Value(), 0.99 * f * pH2O * 1000000.0, 1.0);
     EXPECT_TRUE(DebugLines().at(0).starts_with("0-1024 DAC = ")) << "the ppm change reads again";
 }
 

@@ -48,6 +48,28 @@ INSTANTIATE_TEST_SUITE_P(
                       HumidifiedCase{"BPulseInA", 950000, 1000, 0.5, TMixingMethod::BH2OPulseInA}),
     [](const ::testing::TestParamInfo<HumidifiedCase>& info) { return info.param.Name; });
 
+// Humidified hydrogen: gas A is planned against the dry B that controller 2
+// meters, and the plan and the records count on the same saturation, so an
+// hour's table holds the mixture asked for.
+TEST_F(InProcessRunTest, AnHourOfHumidifiedHydrogenHoldsTheMixtureAskedFor)
+{
+    Ready("O2", "H2");
+    mixer.SetPlanAim({0.99, 1.0});
+    const MixtureRequest request{2000, 10000, 0.5};
+    ASSERT_EQ(mixer.PlanInputFor(request).H2OPpm, 10000);
+    mixer.ButtonDilutionClick(request);
+    ASSERT_EQ(mixer.Snapshot().MixingMethod, MixingMethodName(TMixingMethod::AConstantInBH2O));
+    RunFor(60 * 60, 5.0, 0.5);
+
+    ASSERT_FALSE(view.Rows.empty());
+    const RecordRow& last = view.Rows.back();
+    ASSERT_EQ(last.Mode, "Dilution");
+    ASSERT_TRUE(last.APpm().has_value() && last.H2OPpm().has_value());
+    EXPECT_NEAR(*last.APpm(), 2000, 2e-3 * 2000);
+    EXPECT_NEAR(*last.H2OPpm(), 10000, 2e-3 * 10000);
+    EXPECT_TRUE(view.Errors.empty());
+}
+
 // The rows of the first seconds count the wet phase that runs: none reads
 // no water once the bubbler is in line.
 TEST_F(InProcessRunTest, NoRowReadsNoWaterWhileTheBubblerRuns)

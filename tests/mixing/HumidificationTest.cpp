@@ -87,7 +87,8 @@ TEST(Humidification, CarrierFlowUsesDryGasB)
 {
     const PlanResult r = PlanMixture(Request("O2", "Ar", 600000, 10000));
     ASSERT_EQ(r.Method, TMixingMethod::BH2OConstantInA);
-    const double dry = FakeFlowInfoA().Max * 390000.0 * M("Ar") / r.MeanMolarMass / r.MaxMassPpm;
+    // Dry B against gas A by moles: 390 000 of Ar per 600 000 of O2.
+    const double dry = FakeFlowInfoA().Max * (390000.0 * M("Ar")) / (600000.0 * M("O2"));
     EXPECT_FLOAT_EQ(r.FlowB, static_cast<float>(dry));
 }
 

@@ -71,7 +71,8 @@ TEST(Planner, DryPulseOfGasAMatchesAnIndependentCalculation)
     const double massB = b * mAr / mean;
     const double maxMass = std::nearbyint(massB);
     const double relA = massA / maxMass;
-    const double flowA = 0.5 * relA;
+    // Gas A against gas B by moles: a of A per b of B.
+    const double flowA = 0.5 * (a * mO2) / (b * mAr);
     const double timescaleA = flowA / FakeFlowInfoA().Min;
 
     const PlanResult r = PlanMixture(Request("O2", "Ar", 150, 0, 0.5));
@@ -98,8 +99,8 @@ TEST(Planner, GasAAsCarrierRunsAtItsFullScale)
     const double mO2 = FindCompound("O2").MolarMass;
     const double mAr = FindCompound("Ar").MolarMass;
     const double a = 600000, b = Whole - a;
-    const double mean = (a * mO2 + b * mAr) / Whole;
-    const double rho = (b * mAr / mean) / std::nearbyint(a * mO2 / mean);
+    // Mass of B per mass of A: moles b per a.
+    const double rho = (b * mAr) / (a * mO2);
 
     const PlanResult r = PlanMixture(Request("O2", "Ar", 600000, 0, 0.5));
     EXPECT_EQ(r.Method, TMixingMethod::BConstantInA);
@@ -210,8 +211,9 @@ TEST(Planner, WaterWithoutGasAIsHumidifiedGasB)
     EXPECT_DOUBLE_EQ(r.H, 0.01);
     EXPECT_DOUBLE_EQ(r.RequiredFlowA, 0.0);
     EXPECT_DOUBLE_EQ(r.RequiredFlowB, 0.5);
-    // As for N2 (WaterLawTest): without gas A the share does not depend on gas B.
-    EXPECT_NEAR(r.WettingFraction, 0.427543, 1e-6);
+    // As for N2 (WaterLawTest): without gas A the share does not depend on
+    // gas B, and argon takes water's enhancement of air.
+    EXPECT_NEAR(r.WettingFraction, 0.425712, 1e-6);
 }
 
 TEST(Planner, WithoutAVapourPressureThePreviousWettingFractionStays)

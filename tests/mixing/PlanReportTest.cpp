@@ -92,7 +92,7 @@ TEST(PlanReport, DryOxygenInArgon)
             "  Required flow B   : 0.500 000 000 g/min",
             "  Timescale A       : 0.100 814",
             "  Timescale B       : 1.000 000",
-            "  1/Timescale A     : 9.919 306",
+            "  1/Timescale A     : 9.919 304",
             "  1/Timescale B     : 1.000 000",
             "  Timescale A * 60  : 6.049",
             "  Timescale B * 60  : 60.000",
@@ -109,11 +109,13 @@ TEST(PlanReport, DryOxygenInArgon)
 // Water 10 000 ppm: h = 10 000 / 999 850 = 1.000 15 %, gas B is Ar (1 - h)
 // and H2O (h) with the single-precision molar mass 39.723 6; mean molar mass
 // 39.727 482, mass ppm of O2 120.819, of gas B 999 879.18 (Ar 995 344.47,
-// H2O 4 534.71), MaxMassPpm 999 879. Wetting: the flows give nA / nB =
-// (0.000 060 417 / 31.998 8) / (0.5 / 39.948) = 0.000 150 85, so the water
-// asked, 0.010 101 01 x (1 + 0.000 150 85) = 0.010 102 53 mol per mol of Ar,
-// over what a mole of Ar takes at 20 ºC and 1 atm, 0.023 080 43 / 0.976 919 57
-// = 0.023 625 72 mol, is 42.761 % of the time.
+// H2O 4 534.71), MaxMassPpm 999 879. Controller 2 meters dry Ar, so gas A
+// follows it by moles, 150 per 989 850: flow A = 0.5 x (150 x 31.998 8) /
+// (989 850 x 39.948) = 6.069 187e-5 g/min, timescale A 0.101 832.
+// Wetting: nA / nB = 0.000 151 54, so the water asked, 0.010 101 01 x
+// (1 + 0.000 151 54) = 0.010 102 54 mol per mol of Ar, over what a mole of
+// Ar takes at 20 ºC and 1 atm with water's enhancement in air, f p / (1 - f p)
+// with f = 1.004 201 5: 0.023 727 34 mol, is 42.578 % of the time.
 TEST(PlanReport, HumidifiedArgon)
 {
     const PlanResult r = PlanMixture(Request("O2", "Ar", 150, 10000, 0.5));
@@ -147,17 +149,17 @@ TEST(PlanReport, HumidifiedArgon)
             "    ",
             "Conclusion",
             "  Mixing method     : A (pulse) in B/H2O",
-            "  Required flow A   : 0.000 060 417 g/min",
+            "  Required flow A   : 0.000 060 692 g/min",
             "  Required flow B   : 0.500 000 000 g/min",
-            "  Wetting time for B: 42.761%",
+            "  Wetting time for B: 42.578%",
             "  Bubbler pressure  : 1013.25 hPa",
-            "  Timescale A       : 0.101 370",
+            "  Timescale A       : 0.101 832",
             "  Timescale B       : 1.000 000",
-            "  1/Timescale A     : 9.864 834",
+            "  1/Timescale A     : 9.820 096",
             "  1/Timescale B     : 1.000 000",
-            "  Timescale A * 60  : 6.082",
+            "  Timescale A * 60  : 6.110",
             "  Timescale B * 60  : 60.000",
-            "  Massflow A (1 min): 0.000 006 124 g",
+            "  Massflow A (1 min): 0.000 006 180 g",
             "  Massflow B (1 min): 0.500 000 000 g",
             "  Resulting flow    : 302.1 ml/min  (25\u00BAC)",
             "  Resulting flow    : 281.9 mln/min (0\u00BAC)",

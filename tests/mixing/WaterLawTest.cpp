@@ -26,25 +26,28 @@ struct WaterCase {
     double PressureHpa;
     double Saturation;
     TMixingMethod Method;
-    // By hand: a dry mole of N2 through the bubbler takes x = s p / (P - s p)
-    // moles of water; the mixture needs nW = h / (1 - h) (nA + nB) with
-    // h = H2O ppm / 10^6, so the share of the time is nW / (nB x).
+    // By hand: a dry mole of N2 through the bubbler takes x = f s p / (P - f s p)
+    // moles of water, f the enhancement of water in nitrogen; the mixture
+    // needs nW = h / (1 - h) (nA + nB) with h = H2O ppm / 10^6, so the share
+    // of the time is nW / (nB x).
     double WettingShare;
 };
 
+// Buck's enhancement factor at 20 ºC: f = 1 + 1e-4 (7.2 + P (0.0320 +
+// 5.9e-6 x 400)) with P in hPa: 1.004 201 53 at 1 atm, 1.003 881 12 at 920 hPa.
 // 10 000 ppm in N2 alone (nA = 0): h / (1 - h) = 0.010 101 01.
-//  at 1 atm:    x = 0.023 080 43 / 0.976 919 57 = 0.023 625 72, share 0.427 543
-//  at 920 hPa:  P = 0.907 969 41 atm, x = 0.026 082 81,          share 0.387 266
-// 2 000 ppm O2 as well: the planned flows give nA / nB = 0.002 011 49 (below),
-//  so nW / nB = 0.010 101 01 x 1.002 011 49 = 0.010 121 33,       share 0.428 403
+//  at 1 atm:    f p = 0.023 177 41, x = 0.023 727 34,        share 0.425 712
+//  at 920 hPa:  P = 0.907 969 41 atm, x = 0.026 186 74,       share 0.385 730
+// 2 000 ppm O2 as well: gas A against dry N2 by moles, nA / nB = 2 000 / 988 000
+//  = 0.002 024 29, so nW / nB = 0.010 101 01 x 1.002 024 29,   share 0.426 574
 // Saturated N2 from a bubbler that reaches 99 %: "Max" gives
-//  floor(0.99 x 0.023 080 43 x 10^6) = 22 849 ppm; x = 0.023 384 20 and
-//  h / (1 - h) = 22 849 / 977 151 = 0.023 383 50,                  share 0.999 972
+//  floor(0.99 x f p x 10^6) = 22 945 ppm; x = 0.023 484 50 and
+//  h / (1 - h) = 22 945 / 977 055 = 0.023 483 84,              share 0.999 972
 const WaterCase WaterCases[] = {
-    {"AtOneAtmosphere", "O2", 0, 10000, 1013.25, 1.0, TMixingMethod::BH2O, 0.427543},
-    {"At920hPa", "O2", 0, 10000, 920.0, 1.0, TMixingMethod::BH2O, 0.387266},
-    {"WithGasA", "O2", 2000, 10000, 1013.25, 1.0, TMixingMethod::AConstantInBH2O, 0.428403},
-    {"SaturatedAt99Percent", "O2", 0, 22849, 1013.25, 0.99, TMixingMethod::BH2O, 0.999972},
+    {"AtOneAtmosphere", "O2", 0, 10000, 1013.25, 1.0, TMixingMethod::BH2O, 0.425712},
+    {"At920hPa", "O2", 0, 10000, 920.0, 1.0, TMixingMethod::BH2O, 0.385730},
+    {"WithGasA", "O2", 2000, 10000, 1013.25, 1.0, TMixingMethod::AConstantInBH2O, 0.426574},
+    {"SaturatedAt99Percent", "O2", 0, 22945, 1013.25, 0.99, TMixingMethod::BH2O, 0.999972},
 };
 
 PlanInput CaseInput(const WaterCase& c)
@@ -103,6 +106,9 @@ TEST(BubblerWater, SaturatedFractionAndWaterPerDryMole)
     EXPECT_DOUBLE_EQ(SaturatedWaterFraction({0.02, 1013.25, 0.5}), 0.01);
     EXPECT_DOUBLE_EQ(WaterPerDryMole({0.2, 1013.25}), 0.25);
     EXPECT_DOUBLE_EQ(WaterPerDryMole({0.1, 1013.25 / 2, 0.5}), 0.05 / 0.45);
+    // The enhancement factor multiplies the water as saturation does.
+    EXPECT_DOUBLE_EQ(SaturatedWaterFraction({0.02, 1013.25, 0.5, 1.004}), 0.01004);
+    EXPECT_DOUBLE_EQ(WaterPerDryMole({0.1, 1013.25 / 2, 0.5, 1.2}), 0.06 / 0.44);
     // Water boiling at the bubbler's pressure: no dry gas left to carry it.
     EXPECT_TRUE(std::isinf(WaterPerDryMole({1.0, 1013.25})));
     for (const TBubbler none : {TBubbler{0.0}, TBubbler{0.02, 0.0}, TBubbler{0.02, -5.0}, TBubbler{0.02, 1013.25, 0}}) {

@@ -42,6 +42,9 @@ PlanInput DefaultInput(const char* gasA, const char* gasB, int a, int w)
     in.CompoundB = FindCompound(gasB);
     in.FlowInfoA = FakeFlowInfoA();
     in.FlowInfoB = FakeFlowInfoB();
+    // The command aims as the mixer does, with the accuracy it remembers:
+    // none here, so the defaults.
+    in.SetAim(PlanAimOf(TAccuracySettings{}));
     return in;
 }
 
@@ -156,17 +159,21 @@ TEST(GasmixerPlan, WaterIsCappedAtSaturationUnlessFake)
                                     "--ph2o", "0.023", "--json"});
     ASSERT_EQ(capped.exitCode, 0) << capped.err;
     const QJsonObject json = ParseJson(capped.out);
-    // (1 000 000 - 150) x 0.023 = 22 996.55
-    EXPECT_EQ(json["h2o_ppm"].toInt(), 22997);
-    EXPECT_EQ(json["b_ppm"].toInt(), 976853);
-    EXPECT_EQ(capped.err, "gasmixer-plan: water reduced to 22997 ppm, what gas B saturated at --ph2o and "
+    // Gas leaving the bubbler at the saturation estimate 0.99, with water's
+    // enhancement in argon by Buck's formula at 19.94 ºC (where the vapour
+    // pressure is 0.023 atm), f = 1.004 200 2: 999 850 x 0.99 x f x 0.023
+    // = 22 862.21.
+    EXPECT_EQ(json["h2o_ppm"].toInt(), 22862);
+    EXPECT_EQ(json["b_ppm"].toInt(), 976988);
+    EXPECT_EQ(capped.err, "gasmixer-plan: water reduced to 22862 ppm, what gas B saturated at --ph2o and "
                           "--pressure-hpa can carry (--fake keeps it)\n");
 
-    // Below an atmosphere saturated gas holds more: 999 850 x 0.023 x 1013.25 / 920 = 25 327.45.
+    // Below an atmosphere saturated gas holds more, and f a little less
+    // (1.003 879 9): 999 850 x 0.99 x f x 0.023 x 1013.25 / 920 = 25 171.46.
     const PlanRun high = RunPlan({"--gas-a", "O2", "--gas-b", "Ar", "--a-ppm", "150", "--h2o-ppm", "30000",
                                   "--ph2o", "0.023", "--pressure-hpa", "920", "--json"});
     ASSERT_EQ(high.exitCode, 0) << high.err;
-    EXPECT_EQ(ParseJson(high.out)["h2o_ppm"].toInt(), 25327);
+    EXPECT_EQ(ParseJson(high.out)["h2o_ppm"].toInt(), 25171);
 
     const PlanRun fake = RunPlan({"--gas-a", "O2", "--gas-b", "Ar", "--a-ppm", "150", "--h2o-ppm", "30000",
                                   "--ph2o", "0.023", "--fake", "--json"});
@@ -175,8 +182,10 @@ TEST(GasmixerPlan, WaterIsCappedAtSaturationUnlessFake)
     EXPECT_EQ(fake.err, "");
 }
 
-// 10 000 ppm of water in N2 at 920 hPa: the worked example of the water law,
-// a share of 0.387 266 (WaterLawTest).
+// 10 000 ppm of water in N2 at 920 hPa, as the worked example of the water
+// law (WaterLawTest) but aimed with the saturation estimate 0.99: f s p =
+// 1.003 881 12 x 0.99 x 0.023 080 43, x = f s p / (P - f s p) = 0.025 919 55,
+// a share of 0.010 101 01 / x = 0.389 728.
 TEST(GasmixerPlan, JsonShowsTheBubblerBesideTheWettingFraction)
 {
     const PlanRun run = RunPlan({"--gas-a", "O2", "--gas-b", "N2", "--a-ppm", "0", "--h2o-ppm", "10000",
@@ -185,15 +194,24 @@ TEST(GasmixerPlan, JsonShowsTheBubblerBesideTheWettingFraction)
     const QJsonObject json = ParseJson(run.out);
     EXPECT_EQ(json["pressure_hpa"].toDouble(), 920.0);
     EXPECT_EQ(json["ph2o"].toDouble(), double{WaterVapourPressure(20.0f)});
-    EXPECT_EQ(json["saturation"].toDouble(), 1.0);
-    EXPECT_NEAR(json["wetting_fraction"].toDouble(), 0.387266, 1e-6);
+    EXPECT_EQ(json["saturation"].toDouble(), 0.99);
+    EXPECT_TRUE(json["pressure_measured"].toBool()) << "920 hPa was entered";
+    EXPECT_NEAR(json["enhancement"].toDouble(), 1.0038811, 1e-6);
+    EXPECT_NEAR(json["wetting_fraction"].toDouble(), 0.389728, 1e-6);
     bool shown = false;
     for (const auto& line : json["report"].toArray()) shown = shown || line.toString() == "  Bubbler pressure  : 920.00 hPa";
     EXPECT_TRUE(shown) << "in the plan report";
-    const QJsonArray corrections = json["uncertainty"].toObject()["corrections"].toArray();
-    ASSERT_FALSE(corrections.isEmpty());
-    EXPECT_EQ(corrections.last().toObject()["input"].toString(), QStringLiteral("Saturation efficiency"));
-    EXPECT_LT(corrections.last().toObject()["shift"].toArray()[2].toDouble(), 0.0) << "less water than saturated";
+    // The plan made up for the bubbler short of saturation: its correction
+    // says so, and the water expected is the water asked.
+    QJsonObject saturation;
+    for (const auto& line : json["uncertainty"].toObject()["corrections"].toArray())
+        if (line.toObject()["input"].toString() == QStringLiteral("Saturation efficiency")) saturation = line.toObject();
+    ASSERT_FALSE(saturation.isEmpty());
+    EXPECT_TRUE(saturation["compensated"].toBool());
+    EXPECT_LT(saturation["shift"].toArray()[2].toDouble(), 0.0) << "less water than saturated";
+    EXPECT_NEAR(json["uncertainty"].toObject()["h2o_ppm"].toObject()["ppm"].toDouble(), 10000, 1);
+    EXPECT_TRUE(json["expected"].toString().startsWith(QStringLiteral("Expected: 10 000 ± ")))
+        << json["expected"].toString().toStdString();
 }
 
 TEST(GasmixerPlan, FakeMixerWithoutGasB)

@@ -45,9 +45,12 @@ TEST(ExpectedLine, NamesGasAAndWaterOrElseGasB)
     EXPECT_EQ(ExpectedLine(u), "Expected: 1 000 000 ± 0 ppm B (k = 2)");
 }
 
+// What was planned or counted, moved by the corrections that the plan or the
+// records did not already make up for.
 double Shifted(const TMixtureUncertainty& u, TSpecies s, double from)
 {
-    for (const TCorrectionLine& line : u.Corrections) from += line.Shift[s];
+    for (const TCorrectionLine& line : u.Corrections)
+        if (!line.Compensated) from += line.Shift[s];
     return from;
 }
 
@@ -79,7 +82,7 @@ TEST(PlanUncertainty, CentresOnWhatTheMixerIsExpectedToMakeAndCountsWhatTheMetho
         EXPECT_NEAR(Shifted(u, SpeciesH2O, c.H2O), u.Species[SpeciesH2O].Ppm, 0.01) << c.A;
         EXPECT_EQ(HasCorrection(u, "Pulses of A ahead of the plan"), c.Pulses) << c.A;
         EXPECT_EQ(HasCorrection(u, "Saturation efficiency"), c.Water) << c.A;
-        EXPECT_EQ(HasLine(u, "Pulses of A (one pulse in 5 min)"), c.Pulses) << c.A;
+        EXPECT_EQ(HasLine(u, "Pulses of A (one pulse in 5 min, first window)"), c.Pulses) << c.A;
         EXPECT_EQ(HasLine(u, "Bubbler pressure"), c.Water) << c.A;
         EXPECT_EQ(HasLine(u, "Water temperature"), c.Water) << c.A;
         EXPECT_FALSE(HasLine(u, "Totalizer")) << c.A;
@@ -114,9 +117,11 @@ TEST(ProducedUncertainty, FromTheTotalizerMasses)
     delivered.GramsA = plan.RequiredFlowA * 60;
     delivered.GramsB = plan.RequiredFlowB * 60;
     // As the records count it: gas B's moles through the bubbler, saturated at
-    // 1 atm, carry p / (1 - p) moles of water each.
-    delivered.GramsWater = delivered.GramsB / in.CompoundB.MolarMass * plan.WettingFraction * in.PH2O
-                         / (1 - in.PH2O) * FindCompound("H2O").MolarMass;
+    // 1 atm, carry f p / (1 - f p) moles of water each, f = 1.004 201 5 the
+    // enhancement of water in nitrogen at 20 ºC.
+    const double fp = 1.0042015 * in.PH2O;
+    delivered.GramsWater = delivered.GramsB / in.CompoundB.MolarMass * plan.WettingFraction * fp / (1 - fp)
+                         * FindCompound("H2O").MolarMass;
     const TMixtureUncertainty produced = ProducedUncertainty(running, delivered, TAccuracySettings{});
     EXPECT_TRUE(HasLine(produced, "Totalizer A resolution"));
     EXPECT_FALSE(HasLine(produced, "Pulses"));

@@ -21,6 +21,7 @@ TModelQuantities HumidPoint()
     q.WetShare = 0.5;
     q.PH2O = 0.023;
     q.Saturation = 0.98;
+    q.Enhancement = 1.004;
     q.PressureHpa = 920;
     q.ContentA = 0.999;
     q.ContentB = 0.998;
@@ -34,6 +35,7 @@ double& QuantityOf(TModelQuantities& q, TModelInput input)
     case TModelInput::QB: return q.QB;
     case TModelInput::PH2O: return q.PH2O;
     case TModelInput::Saturation: return q.Saturation;
+    case TModelInput::Enhancement: return q.Enhancement;
     case TModelInput::PressureHpa: return q.PressureHpa;
     case TModelInput::ContentA: return q.ContentA;
     case TModelInput::ContentB: return q.ContentB;
@@ -63,7 +65,8 @@ TEST_P(Sensitivity, MatchesTheNumericalDerivative)
 
 INSTANTIATE_TEST_SUITE_P(Model, Sensitivity,
                          testing::Values(TModelInput::QA, TModelInput::QB, TModelInput::PH2O,
-                                         TModelInput::Saturation, TModelInput::PressureHpa, TModelInput::ContentA,
+                                         TModelInput::Saturation, TModelInput::Enhancement,
+                                         TModelInput::PressureHpa, TModelInput::ContentA,
                                          TModelInput::ContentB));
 
 TEST(VapourPressureSlope, MatchesTheNumericalDerivative)

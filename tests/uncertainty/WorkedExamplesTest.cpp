@@ -20,10 +20,10 @@ namespace {
 //   d ln r / d ln p = d ln r / d ln s = P / (P - s p),  d ln r / d ln P = -P / (P - s p)
 // with the defaults: 0.5 % of reading, 0.1 % of full scale and a
 // repeatability of 0.2 %, all limits (u = a / sqrt 3); purity between
-// 0.999 99 and 1 (estimate 0.999 995, u = 0.000 01 / sqrt 12); ± 0.5 ºC and
-// ± 5 hPa (limits); saturation between 0.98 and 1 (estimate 0.99,
+// 0.999 99 and 1 (estimate 0.999 995, u = 0.000 01 / sqrt 12); ± 0.5 ºC and,
+// for the default pressure no one measured, ± 35 hPa (limits); saturation between 0.98 and 1 (estimate 0.99,
 // u = 0.02 / sqrt 12); dp/dT at 20 ºC = 0.001 429 847 atm/ºC; a pulsed gas
-// ahead by half a pulse over the minutes judged (u = pulse / sqrt 12).
+// ahead by half a pulse over the first window judged (u = pulse / sqrt 12).
 // The expected ppm take the estimates; the nominal ones are the flows as
 // planned with full purity and saturation and no pulse ahead.
 using Contributions = std::map<std::string, TPpm>;
@@ -85,7 +85,7 @@ WorkedExample PulseMethod()
         {"MFC A accuracy, % of reading", {0.0577335, 0.0577335, 0}},
         {"MFC A accuracy, % of full scale", {0.0235882, 0.0235882, 0}},
         {"MFC A repeatability", {0.0230934, 0.0230934, 0}},
-        {"Pulses of A (one pulse in 60 min)", {0.613907, 0.613907, 0}},
+        {"Pulses of A (one pulse in 60 min, first window)", {0.613907, 0.613907, 0}},
         {"MFC B accuracy, % of reading", {0.060803, 0.0608029, 0}},
         {"MFC B accuracy, % of full scale", {0.0121606, 0.0121606, 0}},
         {"MFC B repeatability", {0.0243212, 0.0243211, 0}},
@@ -101,7 +101,7 @@ WorkedExample PulseMethod()
 WorkedExample HumidifiedMethod()
 {
     WorkedExample e{"humidified", {}, {41451.6216, 947465.637, 11077.7966}, {41447.0815, 947361.863, 11191.0553},
-                    {}, {186.58, 275.139, 213.305}};
+                    {}, {186.81, 347.35, 307.359}};
     e.Point.A = Constant(0.05, 0.1, 32);
     e.Point.B = Constant(1, 2, 28);
     e.Point.WetShare = 0.5;
@@ -117,7 +117,7 @@ WorkedExample HumidifiedMethod()
         {"Purity of gas B", {0, 2.73511, 0}},
         {"Water temperature", {8.40405, 192.093, 200.498}},
         {"Saturation efficiency", {2.74055, 62.6411, 65.382}},
-        {"Bubbler pressure", {1.33883, 30.6019, 31.9409}},
+        {"Bubbler pressure (not measured)", {9.37181, 214.2133, 223.5863}},
     };
     return e;
 }
