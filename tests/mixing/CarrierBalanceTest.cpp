@@ -93,6 +93,26 @@ TEST(CarrierBalance, HumidifiedHydrogenNoLongerThinsGasA)
     EXPECT_NEAR(nA / nB, 2000.0 / 988000.0, 1e-7 * 2000.0 / 988000.0);
 }
 
+// A cylinder of gas A at 99.5 %: the plan doses a / 0.995 of it, and gas B,
+// the balance, makes room for the impurity, so gas A itself is what was
+// asked. A premixed gas A is taken as certified, with nothing made up for.
+TEST(CarrierBalance, GasAsPurityIsMadeUpFor)
+{
+    for (const int a : {2000, 300000, 600000}) {
+        PlanInput in = Request("O2", "N2", a, 10000);
+        in.PH2O = WaterVapourPressure(30.0f);
+        in.PurityA = 0.995;
+        const PlanResult plan = PlanMixture(in);
+        const Produced made = ByMoleBalance(in, plan);
+        EXPECT_NEAR(0.995 * made.APpm, a, 1e-4 * a) << a << " " << plan.MixingMethod();
+        EXPECT_NEAR(made.H2OPpm, 10000, 1) << a;
+    }
+    PlanInput premixed = Request("5%H2,95%Ar", "N2", 2000, 0);
+    const double certified = PlanMixture(premixed).RequiredFlowA;
+    premixed.PurityA = 0.995;
+    EXPECT_EQ(PlanMixture(premixed).RequiredFlowA, certified);
+}
+
 // A dry plan is the same balance; its flows are what they were.
 TEST(CarrierBalance, DryPlansKeepTheirFlows)
 {

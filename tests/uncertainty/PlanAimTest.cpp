@@ -32,12 +32,12 @@ const TCorrectionLine* Correction(const TMixtureUncertainty& u, const std::strin
     return it == u.Corrections.end() ? nullptr : &*it;
 }
 
-// A request as the mixer plans it: aiming with the saturation estimate.
+// A request as the mixer plans it: aiming with the accuracy's estimates.
 PlanInput Aimed(const char* gasB, int a, int w, double gasBLimit, const TAccuracySettings& settings)
 {
     PlanInput in = Request("O2", gasB, a, w, gasBLimit);
     in.PH2O = WaterVapourPressure(30.0f);
-    in.Saturation = SaturationOf(settings.Water).Estimate;
+    in.SetAim(PlanAimOf(settings));
     return in;
 }
 
@@ -48,7 +48,8 @@ TEST(PlanAim, TheExpectedValueIsTheRequestForEveryMethodThatDoesNotPulse)
         int H2O;
         double GasBLimit;
     };
-    const TAccuracySettings settings;
+    TAccuracySettings settings;
+    settings.GasA.Purity = 0.99;  // a poor grade, so that its compensation shows
     for (const char* carrier : {"N2", "H2"}) {
         for (const Case& c : {Case{2000, 0, 0.5}, Case{2000, 10000, 0.5}, Case{2000, 20000, 0.5},
                               Case{300000, 0, 0.5}, Case{300000, 10000, 0.5}, Case{20000, 10000, 0.5},
