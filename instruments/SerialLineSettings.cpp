@@ -97,9 +97,12 @@ bool TSerialPort::SetBuffers(int ComDevice) const
 {
     if (ComDevice < 0) return false;
     // The kernel's queues have a fixed size (4096 bytes for the terminal line
-    // discipline). What matters is that they start empty, so that stale bytes
-    // never pass for the reply to this exchange's frame.
-    return tcflush(ComDevice, TCIOFLUSH) == 0;
+    // discipline). What matters is that the input starts empty, so that stale
+    // bytes never pass for the reply to this exchange's frame. The output is
+    // left alone: a frame written before and not yet taken by the device (a
+    // late simulator, an adapter's queue) is a command we sent, and dropping
+    // it would lose, say, the close of the valves.
+    return tcflush(ComDevice, TCIFLUSH) == 0;
 }
 
 }  // namespace gasmixer

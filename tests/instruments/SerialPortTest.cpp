@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +220,34 @@ TEST(SerialPortExchange, BytesLeftFromBeforeNeverPassForTheReply)
 
     EXPECT_EQ(second.ResponseLength, 1);
     EXPECT_EQ(second.rArray[0], 0x55);
+}
+
+// A device that takes its bytes late (a loaded simulator, an adapter's
+// queue) still gets every frame written to it: the next exchange clears only
+// what waits to be read, never a command of ours still on its way out. The
+// device here has not read a full terminal buffer's worth, so the close
+// command after it is still queued on our side when the probe comes.
+TEST(SerialPortExchange, AFrameTheDeviceHasNotTakenYetStillReachesIt)
+{
+    sim::PseudoTerminal late;  // nobody reads its master until the end
+    TSerialPort port = PortOn(late.SlavePath());
+    const Bytes backlog = Sequence(4096);
+    const Bytes close{254, 40, 0};
+    const Bytes probe{254, 33};
+    for (const Bytes* frame : {&backlog, &close, &probe})
+        EXPECT_EQ(Exchange(port, *frame).Status, "Timeout while waiting for response");
+
+    Bytes taken;
+    std::array<std::uint8_t, 512> chunk{};
+    while (taken.size() < backlog.size() + close.size() + probe.size()) {
+        pollfd ready{late.MasterFd(), POLLIN, 0};
+        if (poll(&ready, 1, 1000) <= 0) break;
+        const ssize_t n = read(late.MasterFd(), chunk.data(), chunk.size());
+        if (n <= 0) break;
+        taken.insert(taken.end(), chunk.begin(), chunk.begin() + n);
+    }
+    ASSERT_EQ(taken.size(), backlog.size() + close.size() + probe.size());
+    EXPECT_EQ(Bytes(taken.end() - 5, taken.end()), (Bytes{254, 40, 0, 254, 33}));
 }
 
 TEST(SerialPortExchange, ReplyCompleteAtTheFirstPollIsReadAfterThePauseThatFollows)
