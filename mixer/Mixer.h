@@ -311,6 +311,11 @@ private:
     bool MayOpen(const std::string& port);
     void TestRelayBoard();
     void ValidateMFC();
+    // A read of the set-up, with the line's pause after it. A reply that came
+    // while this thread waited for its turn on a busy machine can be past its
+    // wait: a read that failed is asked once more, as the operator's second
+    // click would. One that answered stands.
+    TSerialResponse SetupRead(const std::function<TSerialResponse()>& read);
     // Nothing when the controller did not take the gas's table.
     std::optional<TFlowInfo> MinMaxFlow(std::uint32_t Address, const std::string& gas, int table,
                                         std::optional<TGasBLimitRange>& range);

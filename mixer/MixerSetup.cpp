@@ -135,19 +135,24 @@ void TMixer::TestRelayBoard()
     view_.RelayBoardChecked(RelayBoardOK);
 }
 
+TSerialResponse TMixer::SetupRead(const std::function<TSerialResponse()>& read)
+{
+    TSerialResponse response;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        response = read();
+        LinePause(20);
+        if (response.Status.empty()) break;
+    }
+    return response;
+}
+
 void TMixer::ValidateMFC()
 {
     TVogtlinPort port = MfcLink();
-    // A reply that came while this thread waited for its turn on a busy
-    // machine can be past its wait: a read that failed is asked once more,
-    // as the operator's second click would. One that answered stands.
     const auto identify = [&](std::uint32_t address) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            const TSerialResponse type = port.ReadS8(address, RegisterNumber(TVogtlinRegister::DeviceType));
-            LinePause(20);
-            if (type.Status.empty()) return IdentifiesAsController(type.AsString);
-        }
-        return false;
+        const TSerialResponse type =
+            SetupRead([&] { return port.ReadS8(address, RegisterNumber(TVogtlinRegister::DeviceType)); });
+        return type.Status.empty() && IdentifiesAsController(type.AsString);
     };
     const bool identified1 = identify(1);
     const bool identified = identify(2) && identified1;
@@ -240,15 +245,15 @@ std::optional<TFlowInfo> TMixer::MinMaxFlow(std::uint32_t Address, const std::st
     }
 
     std::string name = taken.AsString;
-    std::string longName = port.ReadS50(Address, RegisterNumber(TVogtlinRegister::GasLongName)).AsString;
-    LinePause(20);
-    const float fullScale = port.ReadF32(Address, RegisterNumber(TVogtlinRegister::FullScale)).AsFloat;
-    LinePause(20);
-    std::string flowUnit = port.ReadS8(Address, RegisterNumber(TVogtlinRegister::FlowUnit)).AsString;
-    LinePause(20);
+    const auto read = [&](TSerialResponse (TVogtlinPort::*reader)(std::uint32_t, std::uint32_t),
+                          TVogtlinRegister reg) {
+        return SetupRead([&] { return (port.*reader)(Address, RegisterNumber(reg)); });
+    };
+    std::string longName = read(&TVogtlinPort::ReadS50, TVogtlinRegister::GasLongName).AsString;
+    const float fullScale = read(&TVogtlinPort::ReadF32, TVogtlinRegister::FullScale).AsFloat;
+    std::string flowUnit = read(&TVogtlinPort::ReadS8, TVogtlinRegister::FlowUnit).AsString;
     const auto turnDown =
-        static_cast<std::uint32_t>(port.ReadU16(Address, RegisterNumber(TVogtlinRegister::TurnDown)).AsInteger);
-    LinePause(20);
+        static_cast<std::uint32_t>(read(&TVogtlinPort::ReadU16, TVogtlinRegister::TurnDown).AsInteger);
 
     range = GasBLimitRangeFor(fullScale, turnDown);
     if (range) {
