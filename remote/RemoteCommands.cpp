@@ -1,9 +1,9 @@
 #include "remote/RemoteCommands.h"
 
+#include "json/PlanJson.h"
 #include "mixer/OperatorPress.h"
 #include "mixer/ProgramRunner.h"
 #include "mixing/MixturePlanner.h"
-#include "tools/PlanJson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,9 +1,9 @@
 #include "remote/RemoteServer.h"
 
+#include "json/PlanJson.h"
 #include "mixer/MixturePlanInput.h"
 #include "program/ProgramFile.h"
 #include "remote/RequestChecks.h"
-#include "tools/PlanJson.h"
 
 #include <QFile>
 #include <QHttpServerRequest>

@@ -1,8 +1,8 @@
 // gasmixer-plan: plans a mixture away from the mixer, with the window's planner.
 
 #include "common/Version.h"
+#include "json/PlanJson.h"
 #include "mixing/MixturePlanner.h"
-#include "tools/PlanJson.h"
 #include "tools/PlanOptions.h"
 #include "tools/PlanRequest.h"
 #include "uncertainty/AccuracyStore.h"

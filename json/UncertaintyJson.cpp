@@ -1,4 +1,4 @@
-#include "tools/UncertaintyJson.h"
+#include "json/UncertaintyJson.h"
 
 namespace gasmixer {
 namespace {

@@ -1,7 +1,7 @@
-#include "tools/PlanJson.h"
+#include "json/PlanJson.h"
 
-#include "tools/JsonWriter.h"
-#include "tools/UncertaintyJson.h"
+#include "json/JsonWriter.h"
+#include "json/UncertaintyJson.h"
 #include "uncertainty/MixtureUncertainty.h"
 
 namespace gasmixer {

@@ -1,4 +1,4 @@
-#include "tools/JsonWriter.h"
+#include "json/JsonWriter.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

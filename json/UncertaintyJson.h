@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/JsonWriter.h"
+#include "json/JsonWriter.h"
 #include "uncertainty/UncertaintyBudget.h"
 
 namespace gasmixer {
