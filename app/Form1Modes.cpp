@@ -1,29 +1,27 @@
 #include "app/Form1.h"
 
-#include "mixer/OperatorPress.h"
-
 namespace gasmixer {
 
-// A mode button pressed by the operator ends a running program first.
+// A mode button pressed by the operator ends a running program.
 void TForm1::ButtonStopClick()
 {
-    mixer_->PostUrgent(PressStop);
+    mixer_->PostUrgent([](TMixer& mixer) { mixer.ButtonStopClick(); });
 }
 
 void TForm1::ButtonFlushClick()
 {
-    Post(PressFlush);
+    Post([](TMixer& mixer) { mixer.ButtonFlushClick(); });
 }
 
 void TForm1::ButtonBypassClick()
 {
-    Post(PressBypass);
+    Post([](TMixer& mixer) { mixer.ButtonBypassClick(); });
 }
 
 // "Apply Mixture": the mixer plans the fields' mixture itself and adopts it.
 void TForm1::ButtonDilutionClick()
 {
-    Post([request = FieldsRequest()](TMixer& mixer) { PressApplyMixture(mixer, request); });
+    Post([request = FieldsRequest()](TMixer& mixer) { mixer.ButtonDilutionClick(request); });
     RememberSetup();
 }
 

@@ -15,7 +15,8 @@ void TForm1::StateChanged(const MixerSnapshot& snapshot)
 {
     snapshot_ = snapshot;
     QStringList alarms;
-    for (const std::string& line : snapshot_.Alarms) alarms << QString::fromStdString(line);
+    for (const StandingAlarm& alarm : snapshot_.Alarms)
+        if (EquipmentAlarm(alarm.Kind)) alarms << QString::fromStdString(alarm.Text);
     LabelMixerAlarm->setText(alarms.join(QLatin1Char('\n')));
     LabelMixerAlarm->setVisible(!alarms.isEmpty());
 }

@@ -229,7 +229,7 @@ void FaultDay::InspectStop()
     const MixerSnapshot snapshot = mixer_.Snapshot();
     const auto standing = [&](const char* prefix) {
         return std::any_of(snapshot.Alarms.begin(), snapshot.Alarms.end(),
-                           [&](const std::string& alarm) { return alarm.starts_with(prefix); });
+                           [&](const StandingAlarm& alarm) { return alarm.Text.starts_with(prefix); });
     };
     std::string problem;
     const auto note = [&](std::string what) {

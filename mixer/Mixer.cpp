@@ -95,7 +95,8 @@ MixerSnapshot TMixer::Snapshot() const
     s.BubblerPressureHpa = BubblerPressureHpa;
     s.Aim = Aim;
     s.UncappedWater = RelayBoard.Port() == FakePortName;
-    for (const auto& [key, line] : alarms_) s.Alarms.push_back(line);
+    for (const auto& [key, alarm] : alarms_) s.Alarms.push_back(alarm);
+    for (const auto& [gas, alarm] : deliveryAlarms_) s.Alarms.push_back(alarm);
     s.MethodStarted = MethodStarted;
     s.ValveState = ValveState;
     s.MaxFlowB = MaxFlowB;
@@ -155,6 +156,9 @@ CloseOutcome TMixer::Close()
     // No program step may press anything once the close has begun.
     runner_->Stop("the mixer was closed.");
     StopThread();
+    // The window's caption tells of the close meanwhile.
+    if (Mode != TMixerState::Unknown && Mode != TMixerState::Standby)
+        SetMode(TMixerState::Standby, nullptr, TransitionCause::Close);
     const CloseOutcome outcome = CloseValvesAndSetpoints();
     relayHold_.reset();
     mfcHold_.reset();
@@ -183,29 +187,36 @@ CloseOutcome TMixer::CloseValvesAndSetpoints()
 // Every mode button first stops a running wetting worker, so that a worker
 // never outlives the Dilution that started it. The hardware follows at the
 // next tick.
-void TMixer::EnterMode(TMixerState mode, const char* status)
+void TMixer::EnterMode(TMixerState mode, const char* status, TransitionCause cause)
 {
     StopThread();
-    Mode = mode;
     SetpointBSent = false;
     MethodStarted = false;
-    view_.StatusText(status);
+    SetMode(mode, status, cause);
+}
+
+void TMixer::SetMode(TMixerState mode, const char* status, TransitionCause cause)
+{
+    Mode = mode;
+    if (status) view_.StatusText(status);
+    runner_->Transitioned(cause);
+    view_.Transition({mode, cause});
 }
 
 // The valves close at once, not at the next tick.
-void TMixer::ButtonStopClick()
+void TMixer::ButtonStopClick(TransitionCause cause)
 {
-    EnterMode(TMixerState::Standby, "Standby");
+    EnterMode(TMixerState::Standby, "Standby", cause);
     HoldStandby();
 }
 
-void TMixer::ButtonFlushClick()
+void TMixer::ButtonFlushClick(TransitionCause cause)
 {
-    EnterMode(TMixerState::Flushing, "Flushing");
+    EnterMode(TMixerState::Flushing, "Flushing", cause);
     flushPhase_ = FlushPhase::Start;
 }
 
-void TMixer::ButtonBypassClick() { EnterMode(TMixerState::Bypass, "Bypass"); }
+void TMixer::ButtonBypassClick(TransitionCause cause) { EnterMode(TMixerState::Bypass, "Bypass", cause); }
 
 // From now, not added to the old deadline.
 void TMixer::ButtonAddToCounterClick() { ArmAutomaticStop(CounterHours); }
@@ -239,7 +250,7 @@ PlanInput TMixer::PlanInputFor(const MixtureRequest& request) const
 
 // "Apply Mixture": the plan for the request becomes the running plan,
 // whatever method it is, and the totalizers start counting it.
-void TMixer::ButtonDilutionClick(const MixtureRequest& request)
+void TMixer::ButtonDilutionClick(const MixtureRequest& request, TransitionCause cause)
 {
     // A gas its controller did not take would be metered on another's
     // calibration: nothing runs until both are chosen.
@@ -249,10 +260,9 @@ void TMixer::ButtonDilutionClick(const MixtureRequest& request)
     }
     StopThread();
     const Adoption adoption = Calculate(request);
-    view_.StatusText("Dilution");
-    Mode = TMixerState::Dilution;
     SetpointBSent = false;
     MethodStarted = false;
+    SetMode(TMixerState::Dilution, "Dilution", cause);
     ArmAutomaticStop(CounterHours);
     ResetRetrieveTotalizers();
     WetTimeOccurred = 0;

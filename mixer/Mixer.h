@@ -8,6 +8,7 @@
 #include "gasdata/FlowInfo.h"
 #include "gasdata/MolarMasses.h"
 #include "mixer/FakePort.h"
+#include "mixer/MixerAlarms.h"
 #include "mixer/GasBLimit.h"
 #include "mixer/MixerState.h"
 #include "mixer/MixerView.h"
@@ -100,11 +101,11 @@ public:
     void RunPending();
     bool Ticking() const { return ticking_; }
 
-    // ---- The operator's operations
-    void ButtonStopClick();
-    void ButtonFlushClick();
-    void ButtonBypassClick();
-    void ButtonDilutionClick(const MixtureRequest& request);
+    // ---- The operator's operations; a program presses them too, and says so
+    void ButtonStopClick(TransitionCause cause = TransitionCause::Operator);
+    void ButtonFlushClick(TransitionCause cause = TransitionCause::Operator);
+    void ButtonBypassClick(TransitionCause cause = TransitionCause::Operator);
+    void ButtonDilutionClick(const MixtureRequest& request, TransitionCause cause = TransitionCause::Operator);
     void ButtonAddToCounterClick();
     // The shut-down: the program ended, the worker stopped, valves closed and
     // setpoints 0 as far as the equipment was validated, each sent again until
@@ -274,7 +275,10 @@ private:
     std::unique_ptr<TLineHold> relayHold_;
     std::unique_ptr<TLineHold> mfcHold_;
 
-    void EnterMode(TMixerState mode, const char* status);
+    void EnterMode(TMixerState mode, const char* status, TransitionCause cause);
+    // The one writer of Mode: the status line (unless null), the program and
+    // the view are told.
+    void SetMode(TMixerState mode, const char* status, TransitionCause cause);
     // The automatic stop, `hours` from now on both clocks.
     void ArmAutomaticStop(double hours);
     struct Adoption {
@@ -347,7 +351,7 @@ private:
     // The validated equipment, kept in the state folder until a safe close.
     void RecordEquipment();
     void KeepValidatedLinesOpen();
-    void RaiseAlarm(const std::string& key, const std::string& line);
+    void RaiseAlarm(const std::string& key, AlarmKind kind, const std::string& line);
     void EndAlarm(const std::string& key, const std::string& line);
 
     // The gases a row is computed with: those of the running plan, which a
@@ -378,7 +382,8 @@ private:
         double FirstSent = 0.0;  // monotonic days
     };
     std::map<std::string, Unconfirmed> unconfirmed_;  // by output
-    std::map<std::string, std::string> alarms_;       // standing, by key: the line shown
+    std::map<std::string, StandingAlarm> alarms_;     // the equipment's, by key
+    std::map<char, StandingAlarm> deliveryAlarms_;    // by gas
     TLineWatch mfcWatch_{"MFC line"};
     TLineWatch relayWatch_{"Relay board"};
     LineExchanges mfcExchanges_;

@@ -16,14 +16,19 @@ void TMixer::WatchGas(TDeliveryWatch& watch, const TTotalizer& totalizer, double
     const double tolerance = pulsed ? PulseDoseGrams(pulseSetpoint) : 0.0;
     const std::optional<TDeliveryChange> change = watch.Observe(totalizer.Time, totalizer.Value, flow, tolerance);
     if (!change) return;
+    const TDateTime now = services_.clock.Now();
+    if (change->Short) deliveryAlarms_[watch.Gas()] = {AlarmKind::DeliveryShort, change->Line, now};
+    else deliveryAlarms_.erase(watch.Gas());
     view_.DevFeedback(change->Line);
-    view_.DeliveryAlarmChanged({watch.Gas(), change->Short, change->Line, services_.clock.Now()});
+    view_.DeliveryAlarmChanged({watch.Gas(), change->Short, change->Line, now});
 }
 
 void TMixer::EndDeliveryWatch()
 {
     for (TDeliveryWatch* watch : {&DeliveryWatchA, &DeliveryWatchB}) {
-        if (watch->End()) view_.DeliveryAlarmChanged({watch->Gas(), false, {}, services_.clock.Now()});
+        if (!watch->End()) continue;
+        deliveryAlarms_.erase(watch->Gas());
+        view_.DeliveryAlarmChanged({watch->Gas(), false, {}, services_.clock.Now()});
     }
 }
 

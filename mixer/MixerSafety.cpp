@@ -45,7 +45,7 @@ void TMixer::SendConfirmed(ConfirmedCommand command)
     const bool same = pending != unconfirmed_.end() && pending->second.Command.What == command.What;
     const double firstSent = same ? pending->second.FirstSent : services_.monotonic.Elapsed();
     unconfirmed_[output] = {std::move(command), firstSent};
-    RaiseAlarm(output, line);
+    RaiseAlarm(output, AlarmKind::CommandUnconfirmed, line);
 }
 
 // Sent again each tick until confirmed or 10 s old; one that never is keeps
@@ -64,20 +64,25 @@ void TMixer::TellPending(const std::vector<std::string>& pending)
     for (const std::string& what : pending) view_.DevFeedback(NotConfirmedLine(what));
 }
 
-void TMixer::RaiseAlarm(const std::string& key, const std::string& line)
+// An alarm whose line changes stands on since it rose.
+void TMixer::RaiseAlarm(const std::string& key, AlarmKind kind, const std::string& line)
 {
-    const auto standing = alarms_.find(key);
-    if (standing != alarms_.end() && standing->second == line) return;
-    alarms_[key] = line;
+    const TDateTime now = services_.clock.Now();
+    const auto [standing, rose] = alarms_.try_emplace(key, StandingAlarm{kind, line, now});
+    if (!rose && standing->second.Text == line) return;
+    standing->second.Text = line;
     view_.DevFeedback(line);
-    view_.MixerAlarmChanged({line, true, services_.clock.Now()});
+    view_.MixerAlarmChanged({kind, line, true, now});
 }
 
 void TMixer::EndAlarm(const std::string& key, const std::string& line)
 {
-    if (!alarms_.erase(key)) return;
+    const auto standing = alarms_.find(key);
+    if (standing == alarms_.end()) return;
+    const AlarmKind kind = standing->second.Kind;
+    alarms_.erase(standing);
     view_.DevFeedback(line);
-    view_.MixerAlarmChanged({line, false, services_.clock.Now()});
+    view_.MixerAlarmChanged({kind, line, false, services_.clock.Now()});
 }
 
 // A line that has not answered for 3 s raises its alarm; one lost for the
@@ -86,9 +91,9 @@ void TMixer::EndAlarm(const std::string& key, const std::string& line)
 void TMixer::WatchLines()
 {
     const double now = services_.monotonic.Elapsed();
-    const auto watch = [&](TLineWatch& lineWatch, const LineExchanges& counts, const char* key) {
+    const auto watch = [&](TLineWatch& lineWatch, const LineExchanges& counts, const char* key, AlarmKind kind) {
         switch (lineWatch.Sample(counts, now)) {
-        case LineVerdict::Alarm: RaiseAlarm(key, lineWatch.AlarmLine()); break;
+        case LineVerdict::Alarm: RaiseAlarm(key, kind, lineWatch.AlarmLine()); break;
         case LineVerdict::AlarmEnds: EndAlarm(key, lineWatch.EndLine()); break;
         case LineVerdict::Unchanged: break;
         }
@@ -97,17 +102,17 @@ void TMixer::WatchLines()
     // one is found whatever the mode sends.
     if (MfcWatched()) {
         if (mfcWatch_.QuietSeconds(now) >= ProbeAfterS) NoteMfc(MfcLink().ReadF32(1, ProbeRegister));
-        watch(mfcWatch_, mfcExchanges_, MfcLineKey);
+        watch(mfcWatch_, mfcExchanges_, MfcLineKey, AlarmKind::MfcLineLost);
     }
     if (RelayWatched()) {
         if (relayWatch_.QuietSeconds(now) >= ProbeAfterS) RelayBoard.ReadAnalog();
-        watch(relayWatch_, RelayBoard.Exchanges(), RelayLineKey);
+        watch(relayWatch_, RelayBoard.Exchanges(), RelayLineKey, AlarmKind::RelayBoardLost);
     }
     if (lineLostStopS_ <= 0 || !Running()) return;
     for (const TLineWatch* lost : {&mfcWatch_, &relayWatch_}) {
         if (lost->SilentSeconds(now) < lineLostStopS_) continue;
         const std::string line = lost->StopLine(lineLostStopS_);
-        ButtonStopClick();
+        ButtonStopClick(TransitionCause::LineLost);
         view_.StatusText(line);
         view_.DevFeedback(line);
         runner_->Stop(line);
@@ -123,8 +128,8 @@ void TMixer::RestartLineWatch()
     mfcWatch_.Restart(mfcExchanges_);
     relayWatch_.Restart(RelayBoard.Exchanges());
     unconfirmed_.clear();
-    const std::map<std::string, std::string> standing = alarms_;
-    for (const auto& [key, line] : standing) EndAlarm(key, "Ports chosen anew, alarm ended: " + line);
+    const std::map<std::string, StandingAlarm> standing = alarms_;
+    for (const auto& [key, alarm] : standing) EndAlarm(key, "Ports chosen anew, alarm ended: " + alarm.Text);
 }
 
 }  // namespace gasmixer

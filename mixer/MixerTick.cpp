@@ -47,7 +47,7 @@ void TMixer::Timer1Timer()
         WatchLines();
         RetryUnconfirmed();
         if (services_.monotonic.Elapsed() > stopDeadlineMonotonic_) {
-            ButtonStopClick();
+            ButtonStopClick(TransitionCause::AutomaticStop);
             ArmAutomaticStop(CounterHours);
         }
 
@@ -122,8 +122,7 @@ void TMixer::FlushStep()
         break;
     case FlushPhase::Dry:
         SetMFCFlow(2, 0.0);
-        Mode = TMixerState::Standby;
-        view_.StatusText("Standby");
+        SetMode(TMixerState::Standby, "Standby", TransitionCause::FlushEnded);
         SetValvePositions(0, 0, 0, 0, 0, 0);
         break;
     }

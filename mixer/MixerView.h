@@ -5,6 +5,7 @@
 #include "gasdata/MolarMasses.h"
 #include "humidity/EnhancementFactor.h"
 #include "mixer/GasBLimit.h"
+#include "mixer/MixerAlarms.h"
 #include "mixer/MixerState.h"
 #include "mixing/PlanAim.h"
 #include "mixer/Totalizer.h"
@@ -36,9 +37,9 @@ struct MixerSnapshot {
     double BubblerPressureHpa = StandardPressureHpa;
     TPlanAim Aim;  // what the plans aim with; the records count the water at its saturation
     bool UncappedWater = false;  // the relay board is the fake port: no bubbler caps the water
-    // The equipment's alarms standing now: commands not confirmed, lines not
-    // answering. Shown in red under the mixer's status.
-    std::vector<std::string> Alarms;
+    // The alarms standing now: the equipment's (commands not confirmed, lines
+    // not answering) first, then the gases delivered short.
+    std::vector<StandingAlarm> Alarms;
 
     TBubbler Bubbler() const { return BubblerFor(CompoundB, PH2O, BubblerPressureHpa, Aim.Saturation); }
 
@@ -104,6 +105,7 @@ struct UnsavedRun {
 // An alarm of the equipment rose or ended: a command its reply did not
 // confirm, a line that does not answer.
 struct MixerAlarm {
+    AlarmKind Kind = AlarmKind::CommandUnconfirmed;
     std::string Line;  // "Not confirmed: valves closed (relay board does not answer)", "MFC line answers again"
     bool Standing = false;
     TDateTime Time = 0.0;  // the wall clock's
@@ -149,6 +151,8 @@ public:
     // LabelStatus, the window caption while the worker stop is awaited, the
     // mode buttons' availability meanwhile.
     virtual void StatusText(const std::string&) {}
+    // A mode entered, and who or what set it.
+    virtual void Transition(const ModeTransition&) {}
     virtual void WorkerStopWaiting(const std::string& /*caption*/) {}
     virtual void WorkerStopDone() {}
     // The six valve symbols, V1..V6, true = open.

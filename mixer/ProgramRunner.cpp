@@ -10,17 +10,6 @@ namespace gasmixer {
 
 namespace {
 
-TMixerState ModeSetBy(ProgramOperation operation)
-{
-    switch (operation) {
-    case ProgramOperation::ApplyMixture: return TMixerState::Dilution;
-    case ProgramOperation::Flush: return TMixerState::Flushing;
-    case ProgramOperation::Bypass: return TMixerState::Bypass;
-    case ProgramOperation::Stop: break;
-    }
-    return TMixerState::Standby;
-}
-
 std::string Describe(const ProgramStep& step)
 {
     std::string text(StepKindName(step.Kind));
@@ -79,8 +68,6 @@ std::vector<StepProblem> ProgramRunner::Start(const MixtureProgram& program)
     running_ = true;
     held_ = false;
     endText_.clear();
-    expectedMode_ = mixer_.Snapshot().Mode;
-    knownDeadline_ = context.StopDeadline;
     Log("Program started: " + std::to_string(program.Steps.size()) + " steps, " +
         DurationText(sequencer_->Schedule().TotalMinutes) + ".");
     Poll();
@@ -103,24 +90,26 @@ void ProgramRunner::OperatorPressed()
     if (running_) EndEarly(mixer_.Monotonic().Elapsed(), "a mode button was pressed.");
 }
 
-std::optional<std::string> ProgramRunner::Interference()
+void ProgramRunner::Transitioned(TransitionCause cause)
 {
-    const MixerSnapshot mixer = mixer_.Snapshot();
-    if (mixer.StopDeadline != knownDeadline_) {
-        // The tick re-arms a deadline that has passed; the operator adding
-        // hours moves one that has not.
-        if (knownDeadline_ < mixer_.WallClock().Now()) return "the automatic stop fired";
-        knownDeadline_ = mixer.StopDeadline;
+    switch (cause) {
+    case TransitionCause::Operator: OperatorPressed(); break;
+    case TransitionCause::AutomaticStop: Stop("the automatic stop fired."); break;
+    // A lost line and the close end the program with their own reason; the
+    // program's own steps and the flush's end are its course.
+    case TransitionCause::LineLost:
+    case TransitionCause::Close:
+    case TransitionCause::Program:
+    case TransitionCause::FlushEnded: break;
     }
+}
+
+std::optional<std::string> ProgramRunner::Interference() const
+{
     // Mixture steps would be planned for gases no longer chosen.
+    const MixerSnapshot mixer = mixer_.Snapshot();
     if (mixer.GasA.empty() || mixer.GasB.empty()) return "the gas selection was cleared";
-    if (mixer.Mode == expectedMode_) return std::nullopt;
-    // The flush sequence ends in Standby by itself.
-    if (expectedMode_ == TMixerState::Flushing && mixer.Mode == TMixerState::Standby) {
-        expectedMode_ = TMixerState::Standby;
-        return std::nullopt;
-    }
-    return "a mode button was pressed";
+    return std::nullopt;
 }
 
 void ProgramRunner::Poll()
@@ -165,13 +154,13 @@ void ProgramRunner::Press(const ProgramPress& press)
             std::to_string(entry.Stairs) + ": " + std::to_string(entry.GasAPpm) + " ppm A, " +
             std::to_string(entry.H2OPpm) + " ppm H2O.");
     switch (press.Operation) {
-    case ProgramOperation::ApplyMixture: mixer_.ButtonDilutionClick(RequestOf(entry)); break;
-    case ProgramOperation::Flush: mixer_.ButtonFlushClick(); break;
-    case ProgramOperation::Bypass: mixer_.ButtonBypassClick(); break;
-    case ProgramOperation::Stop: mixer_.ButtonStopClick(); break;
+    case ProgramOperation::ApplyMixture:
+        mixer_.ButtonDilutionClick(RequestOf(entry), TransitionCause::Program);
+        break;
+    case ProgramOperation::Flush: mixer_.ButtonFlushClick(TransitionCause::Program); break;
+    case ProgramOperation::Bypass: mixer_.ButtonBypassClick(TransitionCause::Program); break;
+    case ProgramOperation::Stop: mixer_.ButtonStopClick(TransitionCause::Program); break;
     }
-    expectedMode_ = ModeSetBy(press.Operation);
-    knownDeadline_ = mixer_.Snapshot().StopDeadline;
     mixer_.TellState();
     mixer_.View().ProgramOperationPressed(entry.Step, press.Operation);
     if (entryBegins) mixer_.View().ProgramStepStarted(entry);

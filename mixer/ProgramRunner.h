@@ -31,9 +31,10 @@ public:
     void Stop();
     // Ends the program for a reason of the caller's, shown in its last line.
     void Stop(const std::string& reason);
-    // The operator pressed a mode button: a running program ends, a held step is let go.
-    void OperatorPressed();
-    // Presses what is due, and notices a mode the program did not set.
+    // The mixer entered a mode: one the operator set ends a running program
+    // and lets a held step go; the automatic stop ends it too.
+    void Transitioned(TransitionCause cause);
+    // Presses what is due, and notices a gas selection cleared under it.
     void Poll();
 
     bool Running() const { return running_; }
@@ -52,8 +53,9 @@ public:
 private:
     void Press(const ProgramPress& press);
     MixtureRequest RequestOf(const ScheduledStep& entry);
+    void OperatorPressed();
     // What ended the program behind its back, or nothing.
-    std::optional<std::string> Interference();
+    std::optional<std::string> Interference() const;
     void End(const std::string& line);
     // now: monotonic days.
     void EndEarly(double now, const std::string& reason);
@@ -70,9 +72,6 @@ private:
     bool polling_ = false;
     bool held_ = false;
     std::string endText_;
-    // What the program last set, so that a change made by others shows.
-    TMixerState expectedMode_ = TMixerState::Unknown;
-    TDateTime knownDeadline_ = 0.0;
     ProgramRunStatus toldStatus_;  // what the view was last told
 };
 

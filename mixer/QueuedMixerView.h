@@ -32,6 +32,7 @@ public:
     void Ticked() override { Deliver([&t = target_] { t.Ticked(); }); }
     void Error(const std::string& m) override { Deliver([&t = target_, m] { t.Error(m); }); }
     void StatusText(const std::string& s) override { Deliver([&t = target_, s] { t.StatusText(s); }); }
+    void Transition(const ModeTransition& m) override { Deliver([&t = target_, m] { t.Transition(m); }); }
     void WorkerStopWaiting(const std::string& c) override { Deliver([&t = target_, c] { t.WorkerStopWaiting(c); }); }
     void WorkerStopDone() override { Deliver([&t = target_] { t.WorkerStopDone(); }); }
     void ValvesDrawn(const std::array<bool, 6>& v) override { Deliver([&t = target_, v] { t.ValvesDrawn(v); }); }

@@ -14,6 +14,7 @@ public:
     void Ticked() override { Both(&MixerView::Ticked); }
     void Error(const std::string& m) override { Both(&MixerView::Error, m); }
     void StatusText(const std::string& s) override { Both(&MixerView::StatusText, s); }
+    void Transition(const ModeTransition& t) override { Both(&MixerView::Transition, t); }
     void WorkerStopWaiting(const std::string& c) override { Both(&MixerView::WorkerStopWaiting, c); }
     void WorkerStopDone() override { Both(&MixerView::WorkerStopDone); }
     void ValvesDrawn(const std::array<bool, 6>& v) override { Both(&MixerView::ValvesDrawn, v); }

@@ -1,7 +1,6 @@
 #include "remote/RemoteCommands.h"
 
 #include "json/PlanJson.h"
-#include "mixer/OperatorPress.h"
 #include "mixer/ProgramRunner.h"
 #include "mixing/MixturePlanner.h"
 
@@ -52,7 +51,7 @@ RemoteCommand ApplyMixtureCommand(const MixtureBody& body, const std::string& cl
                  (body.H2OPpm > 0 ? ", " + std::to_string(body.H2OPpm) + " ppm H2O" : std::string{}));
         // The window's fields show what was applied, as for a program's step.
         mixer.View().MixtureWritten(input.GasAPpm, input.H2OPpm, body.GasBLimit);
-        PressApplyMixture(mixer, request);
+        mixer.ButtonDilutionClick(request);
         return {200, QByteArray::fromStdString(PlanJson(input, plan, accuracy))};
     };
 }
@@ -63,15 +62,15 @@ RemoteCommand ModeCommand(ModeRequest mode, const std::string& client)
         switch (mode) {
         case ModeRequest::Stop:
             Tell(mixer, client, "Stop");
-            PressStop(mixer);
+            mixer.ButtonStopClick();
             break;
         case ModeRequest::Flush:
             Tell(mixer, client, "Flush");
-            PressFlush(mixer);
+            mixer.ButtonFlushClick();
             break;
         case ModeRequest::Bypass:
             Tell(mixer, client, "Bypass");
-            PressBypass(mixer);
+            mixer.ButtonBypassClick();
             break;
         }
         return {200, ModeJson(mixer)};

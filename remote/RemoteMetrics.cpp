@@ -1,9 +1,11 @@
 // The model's figures in the Prometheus text format.
 #include "remote/RemoteModel.h"
 
-#include <cmath>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace gasmixer {
 
@@ -81,12 +83,12 @@ std::string RemoteModel::Metrics() const
     m.Sample(Labelled("gasmixer_totalizer_grams", "mfc", "2"), counted(snapshot_.TotalizerB));
 
     m.Family("gasmixer_alarm_active", "gauge", "Alarms standing, by kind.");
-    std::array<int, 3> standing{};  // unconfirmed commands, lost lines, short deliveries
-    for (const std::string& line : snapshot_.Alarms) ++standing[line.starts_with("Not confirmed") ? 0 : 1];
-    standing[2] = static_cast<int>(deliveryAlarms_.size());
-    m.Sample(Labelled("gasmixer_alarm_active", "kind", "command_unconfirmed"), standing[0]);
-    m.Sample(Labelled("gasmixer_alarm_active", "kind", "line_lost"), standing[1]);
-    m.Sample(Labelled("gasmixer_alarm_active", "kind", "delivery_short"), standing[2]);
+    for (const std::string_view label : {"command_unconfirmed", "line_lost", "delivery_short"}) {
+        const auto standing =
+            std::count_if(snapshot_.Alarms.begin(), snapshot_.Alarms.end(),
+                          [&](const StandingAlarm& alarm) { return AlarmKindLabel(alarm.Kind) == label; });
+        m.Sample(Labelled("gasmixer_alarm_active", "kind", std::string(label)), static_cast<double>(standing));
+    }
 
     m.Family("gasmixer_ticks_total", "counter", "Control ticks run.");
     m.Sample("gasmixer_ticks_total", static_cast<double>(snapshot_.TickCount));

@@ -44,6 +44,17 @@ bool RunsMixture(TMixerState mode)
 
 }  // namespace
 
+const char* AlarmKindLabel(AlarmKind kind)
+{
+    switch (kind) {
+    case AlarmKind::CommandUnconfirmed: return "command_unconfirmed";
+    case AlarmKind::MfcLineLost:
+    case AlarmKind::RelayBoardLost: return "line_lost";
+    case AlarmKind::DeliveryShort: break;
+    }
+    return "delivery_short";
+}
+
 RemoteModel::RemoteModel(TAccuracySettings accuracy) : accuracy_(std::move(accuracy)) {}
 
 bool RemoteModel::EquipmentValidated() const
@@ -55,7 +66,8 @@ std::optional<std::string> RemoteModel::OperationRefusal() const
 {
     if (!snapshot_.RelayBoardOK || !snapshot_.MFCOK) return "The equipment is not validated: choose its ports in the Setup tab";
     if (snapshot_.GasA.empty() || snapshot_.GasB.empty()) return "No gases are selected: choose them in the Setup tab";
-    if (!snapshot_.Alarms.empty()) return "An alarm stands: " + snapshot_.Alarms.front();
+    for (const StandingAlarm& alarm : snapshot_.Alarms)
+        if (EquipmentAlarm(alarm.Kind)) return "An alarm stands: " + alarm.Text;
     return std::nullopt;
 }
 
@@ -132,17 +144,14 @@ void RemoteModel::RowStored(int row, const RecordRow& record)
 
 void RemoteModel::DeliveryAlarmChanged(const DeliveryAlarm& alarm)
 {
-    if (alarm.Short) deliveryAlarms_[alarm.Gas] = alarm.Line;
-    else deliveryAlarms_.erase(alarm.Gas);
-    Tell("alarm", {{"kind", "delivery_short"}, {"line", Text(alarm.Line)}, {"standing", alarm.Short},
-                   {"time", IsoTime(alarm.Time)}});
+    Tell("alarm", {{"kind", AlarmKindLabel(AlarmKind::DeliveryShort)}, {"line", Text(alarm.Line)},
+                   {"standing", alarm.Short}, {"time", IsoTime(alarm.Time)}});
 }
 
 void RemoteModel::MixerAlarmChanged(const MixerAlarm& alarm)
 {
-    const bool unconfirmed = alarm.Line.starts_with("Not confirmed") || alarm.Line.starts_with("Confirmed");
-    Tell("alarm", {{"kind", unconfirmed ? "command_unconfirmed" : "line_lost"}, {"line", Text(alarm.Line)},
-                   {"standing", alarm.Standing}, {"time", IsoTime(alarm.Time)}});
+    Tell("alarm", {{"kind", AlarmKindLabel(alarm.Kind)}, {"line", Text(alarm.Line)}, {"standing", alarm.Standing},
+                   {"time", IsoTime(alarm.Time)}});
 }
 
 void RemoteModel::ProgramStepStarted(const ScheduledStep& entry) { programEntry_ = entry; }
@@ -162,8 +171,8 @@ void RemoteModel::ProgramEnded(const std::string& line)
 
 std::vector<std::string> RemoteModel::StandingAlarms() const
 {
-    std::vector<std::string> alarms = snapshot_.Alarms;
-    for (const auto& [gas, line] : deliveryAlarms_) alarms.push_back(line);
+    std::vector<std::string> alarms;
+    for (const StandingAlarm& alarm : snapshot_.Alarms) alarms.push_back(alarm.Text);
     return alarms;
 }
 

@@ -23,6 +23,10 @@ struct RemoteEvent {
     QJsonObject Data;
 };
 
+// An alarm's kind as the API and the metrics name it: "command_unconfirmed",
+// "line_lost" (either line) or "delivery_short".
+const char* AlarmKindLabel(AlarmKind kind);
+
 // The mixer as a remote client sees it, kept from what the mixer tells, on
 // the server's thread: the status, the table's rows, the figures of the
 // metrics, and the events that follow each change.
@@ -84,7 +88,6 @@ private:
     std::optional<RecordRow> lastRow_;
     std::optional<TMixtureUncertainty> lastUncertainty_;
     std::uint64_t rowsStored_ = 0;
-    std::map<char, std::string> deliveryAlarms_;  // standing, by gas
     ProgramRunStatus program_;
     std::optional<ScheduledStep> programEntry_;
     std::string programEnd_;

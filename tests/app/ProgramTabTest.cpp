@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -336,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
         Interference{"Apply Mixture clicked, the mode stays",
                      [](TForm1& f) { QTest::mouseClick(f.ButtonDilution, Qt::LeftButton); },
                      "Program ended at step 1 of 4: a mode button was pressed."},
-        Interference{"a mode set without the program",
-                     [](TForm1& f) { MixerTestAccess::ForceMode(f.Mixer(), TMixerState::Bypass); },
+        Interference{"Bypass clicked",
+                     [](TForm1& f) { QTest::mouseClick(f.ButtonBypass, Qt::LeftButton); },
                      "Program ended at step 1 of 4: a mode button was pressed."},
         Interference{"gases cleared on the Setup tab",
                      [](TForm1& f) { f.Post([](TMixer& mixer) { mixer.ForgetGases(); }); },
@@ -348,17 +349,17 @@ TEST_F(ProgramTabTest, TheAutomaticStopEndsTheProgram)
 {
     StartProgram(ExampleProgram);
     // "Add hours to counter" with a few minutes
-    MixerTestAccess::MoveStopDeadline(form->Mixer(), start + 10.5 * OneMinute);
+    form->Mixer().SetCounterHours(10.5 / 60);
+    form->Mixer().ButtonAddToCounterClick();
     PollAt(10);
+    form->Mixer().Timer1Timer();
     EXPECT_TRUE(runner->Running()) << "moving the deadline is no interference";
     clock.Set(start + 11 * OneMinute);
-    // What the tick does once the deadline has passed.
-    form->Mixer().ButtonStopClick();
-    MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Standby);
-    MixerTestAccess::MoveStopDeadline(form->Mixer(), clock.Now() + 1.0);
-    runner->Poll();
+    form->Mixer().Timer1Timer();
+    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
     EXPECT_FALSE(runner->Running());
-    EXPECT_EQ(LastMemoLine(), "Program ended at step 1 of 4: the automatic stop fired.");
+    const std::vector<std::string> lines = Lines(form->MemoDevFeedback->toPlainText());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Program ended at step 1 of 4: the automatic stop fired."), 1);
 }
 
 TEST_F(ProgramTabTest, AnImpossibleStepIsReportedAndNothingStarts)

@@ -39,6 +39,8 @@ TEST_P(DeliveryAlarmTest, AnEmptySupplyOfGasARaisesTheAlarmAndItsReturnClearsIt)
     EXPECT_LE(view.Alarms[0].At - emptied, 2 * OneMinute);
     EXPECT_NEAR(raised.Time, clock.Now() - (clock.Elapsed() - view.Alarms[0].At), 1e-9) << "on the wall clock";
     EXPECT_EQ(std::count(view.Lines.begin(), view.Lines.end(), raised.Line), 1) << "and told on the Debug tab";
+    EXPECT_EQ(mixer.Snapshot().Alarms, (std::vector<StandingAlarm>{{AlarmKind::DeliveryShort, raised.Line, raised.Time}}))
+        << "and standing in the snapshot";
 
     host.Mfc(1).SetFault({}, host.Now());
     const double refilled = clock.Elapsed();
@@ -47,6 +49,7 @@ TEST_P(DeliveryAlarmTest, AnEmptySupplyOfGasARaisesTheAlarmAndItsReturnClearsIt)
     EXPECT_FALSE(view.Alarms[1].Alarm.Short);
     EXPECT_EQ(view.Alarms[1].Alarm.Line, "Gas A delivery recovered");
     EXPECT_LE(view.Alarms[1].At - refilled, 2 * OneMinute);
+    EXPECT_TRUE(mixer.Snapshot().Alarms.empty());
     EXPECT_TRUE(view.Errors.empty());
 }
 
@@ -69,6 +72,7 @@ TEST_F(SteppedRunTest, StoppingTheMixtureEndsAStandingAlarmQuietly)
     ASSERT_EQ(view.Alarms.size(), 2u);
     EXPECT_FALSE(view.Alarms[1].Alarm.Short);
     EXPECT_TRUE(view.Alarms[1].Alarm.Line.empty());
+    EXPECT_TRUE(mixer.Snapshot().Alarms.empty());
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ TEST_P(FailSafeTest, ALostLineIsToldAndTheOtherLineIsLeftSafe)
     const FaultCase& c = GetParam();
     const bool relayLost = c.device == Device::Relay;
     const std::string line = relayLost ? "Relay board" : "MFC line";
+    const AlarmKind lost = relayLost ? AlarmKind::RelayBoardLost : AlarmKind::MfcLineLost;
+    const auto standing = [&] {
+        const std::vector<StandingAlarm> alarms = mixer.Snapshot().Alarms;
+        return std::count_if(alarms.begin(), alarms.end(), [&](const StandingAlarm& a) { return a.Kind == lost; });
+    };
     Ready("O2", "N2");
     if (c.moment == Moment::Flush) {
         mixer.ButtonFlushClick();
@@ -64,10 +69,12 @@ TEST_P(FailSafeTest, ALostLineIsToldAndTheOtherLineIsLeftSafe)
         // up to a 3 s cycle later; its silence counts from there.
         RunFor(c.moment == Moment::WetRun ? 7 : 5);
         EXPECT_TRUE(Raised(line + " not answering"));
+        EXPECT_EQ(standing(), 1) << "standing as its kind";
         EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Dilution) << "an alarm alone stops nothing";
         RunFor(30);
         const std::string stop = "Stopped: " + line + " not answering for 30 s";
         EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Standby);
+        EXPECT_EQ(view.Transitions.back(), (ModeTransition{TMixerState::Standby, TransitionCause::LineLost}));
         EXPECT_EQ(view.Status, stop);
         EXPECT_EQ(view.StoppedLines, std::vector<std::string>{stop});
         EXPECT_EQ(MixerTestAccess::WettingThread(mixer), nullptr) << "the wet method ended with the run";
@@ -75,7 +82,9 @@ TEST_P(FailSafeTest, ALostLineIsToldAndTheOtherLineIsLeftSafe)
     if (c.moment == Moment::Flush) {
         RunFor(12);
         EXPECT_TRUE(Raised(line + " not answering"));
+        EXPECT_EQ(standing(), 1) << "standing as its kind";
         EXPECT_EQ(mixer.Snapshot().Mode, TMixerState::Standby) << "the flush ends as ever";
+        EXPECT_EQ(view.Transitions.back(), (ModeTransition{TMixerState::Standby, TransitionCause::FlushEnded}));
         EXPECT_TRUE(view.StoppedLines.empty()) << "a mixer in Standby has nothing to stop";
     }
     // The line that answers has its safe state confirmed, at the close at the latest.
@@ -138,14 +147,17 @@ TEST_F(SteppedRunTest, AnUnconfirmedValveCommandIsSentAgainUntilConfirmed)
     host.RelayBoard().Faults().Set({sim::FaultKind::Exception});
     mixer.ButtonDilutionClick({10000, 0, {}});
     RunFor(2);
-    const std::vector<std::string> standing = mixer.Snapshot().Alarms;
+    const std::vector<StandingAlarm> standing = mixer.Snapshot().Alarms;
     ASSERT_EQ(standing.size(), 1u);
-    EXPECT_EQ(standing[0], "Not confirmed: valves V4, V5 open (relay board refused the command)");
+    EXPECT_EQ(standing[0].Kind, AlarmKind::CommandUnconfirmed);
+    EXPECT_EQ(standing[0].Text, "Not confirmed: valves V4, V5 open (relay board refused the command)");
+    EXPECT_EQ(standing[0].Since, view.MixerAlarms.front().Time) << "it stands since it rose";
     host.RelayBoard().Faults().Set({});
     RunFor(2);
     EXPECT_TRUE(mixer.Snapshot().Alarms.empty());
     EXPECT_EQ(LastMaskOf(host), 0b011000);
     EXPECT_EQ(view.MixerAlarms.back().Line, "Confirmed: valves V4, V5 open");
+    EXPECT_EQ(view.MixerAlarms.back().Kind, AlarmKind::CommandUnconfirmed) << "its end names the kind that ended";
 }
 
 TEST_F(SteppedRunTest, ARunningMixerKeepsItsPorts)

@@ -32,6 +32,7 @@ public:
     void DevFeedback(const std::string& line) override { Lines.push_back(line); }
     void SetupFeedback(const std::string& line) override { SetupLines.push_back(line); }
     void StatusText(const std::string& text) override { Status = text; }
+    void Transition(const ModeTransition& transition) override { Transitions.push_back(transition); }
     void MixerAlarmChanged(const MixerAlarm& alarm) override { MixerAlarms.push_back(alarm); }
     void StoppedForLostLine(const std::string& line) override { StoppedLines.push_back(line); }
     void StateChanged(const MixerSnapshot& snapshot) override { Told = snapshot; }
@@ -57,6 +58,7 @@ public:
     std::vector<std::string> Lines;
     std::vector<std::string> SetupLines;
     std::string Status;
+    std::vector<ModeTransition> Transitions;
     std::vector<MixerAlarm> MixerAlarms;
     std::vector<std::string> StoppedLines;
     MixerSnapshot Told;                           // the last state told
