@@ -223,20 +223,20 @@ void TForm1::FormClose()
     if (closed_) return;
     closed_ = true;
     RememberSetup();
-    StatusText("Closing the mixer");
+    On(told::StatusText{"Closing the mixer"});
     mixer_->PostUrgent([](TMixer& mixer) { mixer.Close(); });
     // The mixer's own waits end within about 12 s; the window never outstays 15.
     QTimer::singleShot(ShutdownLimit, this, [this] {
         if (shutdownOver_) return;
-        Closed({{"the shut-down did not end within 15 s"}});
+        On(told::Closed{{{"the shut-down did not end within 15 s"}}});
     });
 }
 
-void TForm1::Closed(const CloseOutcome& outcome)
+void TForm1::On(const told::Closed& news)
 {
     if (shutdownOver_) return;
     shutdownOver_ = true;
-    TellUnsafe(outcome);
+    TellUnsafe(news.Outcome);
     close();
 }
 
@@ -244,7 +244,7 @@ void TForm1::StopBySignal(int signalNumber)
 {
     services_.dialogs.CloseOpenBox();
     if (closed_) {
-        DevFeedback("Signal " + std::to_string(signalNumber) + " during the shut-down: ignored");
+        On(told::DevFeedback{"Signal " + std::to_string(signalNumber) + " during the shut-down: ignored"});
         return;
     }
     close();

@@ -59,7 +59,7 @@ inline constexpr int FeedbackMemoLineLimit = 5000;
 // The one window: every control and the operator's event handlers. It shows
 // the mixer, which runs on a thread of its own, and forwards the operator's
 // actions to it as commands. Everything here runs on the window thread.
-class TForm1 final : public QMainWindow, public MixerView {
+class TForm1 final : public QMainWindow, public MixerEventHandler<TForm1> {
     Q_OBJECT
 public:
     explicit TForm1(FormServices services, QWidget* parent = nullptr);
@@ -125,36 +125,36 @@ public:
     RemoteAccess& Remote() { return *remote_; }
 
     // ---- What the mixer tells
-    void StateChanged(const MixerSnapshot& snapshot) override;
-    void Ticked() override;
-    void Error(const std::string& message) override;
-    void StatusText(const std::string& text) override;
-    void WorkerStopWaiting(const std::string& caption) override;
-    void WorkerStopDone() override;
-    void ValvesDrawn(const std::array<bool, 6>& open) override;
-    void DevFeedback(const std::string& line) override;
-    void SetupFeedback(const std::string& line) override;
-    void RelayBoardChecked(bool ok) override;
-    void MfcChecked(bool ok) override;
-    void GasChosen(int address, const std::optional<TGasBLimitRange>& range) override;
-    void GasNotChosen(int address, const std::string& gas) override;
-    void BubblerPressureWritten(double hPa) override;
-    void WaterTemperatureRead(double pH2O, const std::string& label, bool forEdit) override;
-    void PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined) override;
-    void MixtureWritten(int gasAPpm, int h2oPpm, std::optional<double> gasBLimit) override;
-    void GridRowWritten(int row, const std::vector<std::string>& cells) override;
-    void RowStored(int row, const RecordRow& record) override;
-    void ResetMarked(TDateTime when) override;
-    void AutosaveShown(const std::string& text) override;
-    void UnsavedRunFound(const UnsavedRun& run) override;
-    void DeliveryAlarmChanged(const DeliveryAlarm& alarm) override;
-    void MixerAlarmChanged(const MixerAlarm& alarm) override;
-    void Closed(const CloseOutcome& outcome) override;
-    void UncleanEndFound(const OpenEquipment& equipment) override;
-    void MadeSafe(const CloseOutcome& outcome) override;
-    void ProgramOperationPressed(int step, ProgramOperation operation) override;
-    void ProgramStatusChanged(const ProgramRunStatus& status) override;
-    void ProgramRefused(const std::vector<StepProblem>& problems) override;
+    void On(const told::StateChanged& news);
+    void On(const told::Ticked&);
+    void On(const told::Error& news);
+    void On(const told::StatusText& news);
+    void On(const told::WorkerStopWaiting& news);
+    void On(const told::WorkerStopDone&);
+    void On(const told::ValvesDrawn& news);
+    void On(const told::DevFeedback& news);
+    void On(const told::SetupFeedback& news);
+    void On(const told::RelayBoardChecked& news);
+    void On(const told::MfcChecked& news);
+    void On(const told::GasChosen& news);
+    void On(const told::GasNotChosen& news);
+    void On(const told::BubblerPressureWritten& news);
+    void On(const told::WaterTemperatureRead& news);
+    void On(const told::PlanAdopted& news);
+    void On(const told::MixtureWritten& news);
+    void On(const told::GridRowWritten& news);
+    void On(const told::RowStored& news);
+    void On(const told::ResetMarked& news);
+    void On(const told::AutosaveShown& news);
+    void On(const told::UnsavedRunFound& news);
+    void On(const told::DeliveryAlarmChanged& news);
+    void On(const told::MixerAlarmChanged& news);
+    void On(const told::Closed& news);
+    void On(const told::UncleanEndFound& news);
+    void On(const told::MadeSafe& news);
+    void On(const told::ProgramOperationPressed& news);
+    void On(const told::ProgramStatusChanged& news);
+    void On(const told::ProgramRefused& news);
 
     // ---- Controls (owned by the window)
     TPageControl* PageControl1 = nullptr;

@@ -91,21 +91,21 @@ void TForm1::Calculate()
     Post([planText = Memo4->toPlainText().toStdString()](TMixer& mixer) { mixer.PreviewShown(planText); });
 }
 
-void TForm1::PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined)
+void TForm1::On(const told::PlanAdopted& news)
 {
     Memo4->clear();
-    if (!report.empty()) Memo4->setPlainText(JoinLines(report));
-    ShowAdoptedUncertainty(report, gasAPpm, h2oPpm, defined);
+    if (!news.Report.empty()) Memo4->setPlainText(JoinLines(news.Report));
+    ShowAdoptedUncertainty(news.Report, news.GasAPpm, news.H2OPpm, news.Defined);
 }
 
 // A program's mixture: the fields show it, without a preview of their own.
-void TForm1::MixtureWritten(int gasAPpm, int h2oPpm, std::optional<double> gasBLimit)
+void TForm1::On(const told::MixtureWritten& news)
 {
     const ScopedFlag quiet(fieldsFromMixer_);
-    RtIntegerEditGasAPPM->SetValue(gasAPpm);
-    RtIntegerEditH2Oppm->SetValue(h2oPpm);
-    RtIntegerEditGasBPPM->SetValue(WholeMixturePpm - gasAPpm - h2oPpm);
-    if (gasBLimit) RtNumericUpDn1->SetValue(*gasBLimit);
+    RtIntegerEditGasAPPM->SetValue(news.GasAPpm);
+    RtIntegerEditH2Oppm->SetValue(news.H2OPpm);
+    RtIntegerEditGasBPPM->SetValue(WholeMixturePpm - news.GasAPpm - news.H2OPpm);
+    if (news.GasBLimit) RtNumericUpDn1->SetValue(*news.GasBLimit);
 }
 
 }  // namespace gasmixer

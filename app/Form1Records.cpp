@@ -42,68 +42,68 @@ std::string SaveStartFolder()
 
 }  // namespace
 
-void TForm1::GridRowWritten(int row, const std::vector<std::string>& cells)
+void TForm1::On(const told::GridRowWritten& news)
 {
     const SuspendedRedraw suspended(StringGrid1);
-    while (RecordGrid.RowCount() <= row) RecordGrid.AddRow();
-    RecordGrid.SetRow(row, cells);
+    while (RecordGrid.RowCount() <= news.Row) RecordGrid.AddRow();
+    RecordGrid.SetRow(news.Row, news.Cells);
 }
 
-void TForm1::RowStored(int row, const RecordRow& record)
+void TForm1::On(const told::RowStored& news)
 {
-    StringGrid1->selectRow(row - 1);
-    StringGrid1->scrollTo(StringGrid1->model()->index(row - 1, 0));
+    StringGrid1->selectRow(news.Row - 1);
+    StringGrid1->scrollTo(StringGrid1->model()->index(news.Row - 1, 0));
     const double gap = std::numeric_limits<double>::quiet_NaN();
-    MixturePlot->AddRecord(record.Time(), record.Mode, record.APpm().value_or(gap), record.H2OPpm().value_or(gap));
-    ShowProducedUncertainty(record);
-    runLog_.AddRow(record);
-    if (RowStoredHook) RowStoredHook(record);
+    MixturePlot->AddRecord(news.Record.Time(), news.Record.Mode, news.Record.APpm().value_or(gap), news.Record.H2OPpm().value_or(gap));
+    ShowProducedUncertainty(news.Record);
+    runLog_.AddRow(news.Record);
+    if (RowStoredHook) RowStoredHook(news.Record);
 }
 
-void TForm1::ResetMarked(TDateTime when) { MixturePlot->AddReset(when); }
+void TForm1::On(const told::ResetMarked& news) { MixturePlot->AddReset(news.When); }
 
 // The warning stays beside the mixer status while a gas is short; the plot
 // marks where each alarm rose and ended.
-void TForm1::DeliveryAlarmChanged(const DeliveryAlarm& alarm)
+void TForm1::On(const told::DeliveryAlarmChanged& news)
 {
     const auto slot = [](char gas) { return gas == 'A' ? 0u : 1u; };
-    const std::string gas = std::string("Gas ") + alarm.Gas;
-    deliveryShort_[slot(alarm.Gas)] = alarm.Short;
+    const std::string gas = std::string("Gas ") + news.Alarm.Gas;
+    deliveryShort_[slot(news.Alarm.Gas)] = news.Alarm.Short;
     QStringList warnings;
     for (const char g : {'A', 'B'}) {
         if (deliveryShort_[slot(g)]) warnings << QStringLiteral("Gas %1 delivery short").arg(QChar(g));
     }
     LabelDeliveryWarning->setText(warnings.join(QLatin1Char('\n')));
     LabelDeliveryWarning->setVisible(!warnings.isEmpty());
-    if (alarm.Line.empty()) return;
-    MixturePlot->AddMarker(alarm.Time, gas + (alarm.Short ? " short" : " recovered"));
-    runLog_.AddAlarm(alarm.Time, alarm.Line);
+    if (news.Alarm.Line.empty()) return;
+    MixturePlot->AddMarker(news.Alarm.Time, gas + (news.Alarm.Short ? " short" : " recovered"));
+    runLog_.AddAlarm(news.Alarm.Time, news.Alarm.Line);
 }
 
-void TForm1::MixerAlarmChanged(const MixerAlarm& alarm)
+void TForm1::On(const told::MixerAlarmChanged& news)
 {
-    MixturePlot->AddMarker(alarm.Time, alarm.Line);
-    runLog_.AddAlarm(alarm.Time, alarm.Line);
+    MixturePlot->AddMarker(news.Alarm.Time, news.Alarm.Line);
+    runLog_.AddAlarm(news.Alarm.Time, news.Alarm.Line);
 }
 
-void TForm1::UncleanEndFound(const OpenEquipment& equipment)
+void TForm1::On(const told::UncleanEndFound& news)
 {
-    const std::string question = "The run of " + equipment.Started +
+    const std::string question = "The run of " + news.Equipment.Started +
                                  " ended without closing the mixer. Its valves and flows may still be on. Close the "
                                  "valves and set both flows to 0 on " +
-                                 equipment.RelayPort + " and " + equipment.MfcPort + " now?";
+                                 news.Equipment.RelayPort + " and " + news.Equipment.MfcPort + " now?";
     switch (services_.dialogs.Question(question, "Mixer not closed")) {
     case OperatorDialogs::Answer::Yes:
-        Post([equipment](TMixer& mixer) { mixer.MakeEquipmentSafe(equipment); });
+        Post([equipment = news.Equipment](TMixer& mixer) { mixer.MakeEquipmentSafe(equipment); });
         return;
     case OperatorDialogs::Answer::No:
-        Post([equipment](TMixer& mixer) { mixer.ForgetUnclosedEquipment(equipment); });
+        Post([equipment = news.Equipment](TMixer& mixer) { mixer.ForgetUnclosedEquipment(equipment); });
         return;
     case OperatorDialogs::Answer::Unanswered: return;  // asked again at the next start
     }
 }
 
-void TForm1::MadeSafe(const CloseOutcome& outcome) { TellUnsafe(outcome); }
+void TForm1::On(const told::MadeSafe& news) { TellUnsafe(news.Outcome); }
 
 void TForm1::TellUnsafe(const CloseOutcome& outcome)
 {
@@ -111,7 +111,7 @@ void TForm1::TellUnsafe(const CloseOutcome& outcome)
     services_.dialogs.Error(outcome.Warning());
 }
 
-void TForm1::AutosaveShown(const std::string& text) { Label17->setText(QString::fromStdString(text)); }
+void TForm1::On(const told::AutosaveShown& news) { Label17->setText(QString::fromStdString(news.Text)); }
 
 void TForm1::Save(const std::string& Path)
 {
@@ -139,22 +139,22 @@ void TForm1::StringGrid1MouseDown(Qt::MouseButton Button)
         Save(*chosen);
 }
 
-void TForm1::UnsavedRunFound(const UnsavedRun& run)
+void TForm1::On(const told::UnsavedRunFound& news)
 {
-    const std::string question = "The run of " + run.Started + " ended without saving its table (" +
-                                 std::to_string(run.Rows) + " rows). Save it now?";
+    const std::string question = "The run of " + news.Run.Started + " ended without saving its table (" +
+                                 std::to_string(news.Run.Rows) + " rows). Save it now?";
     switch (services_.dialogs.Question(question, "Unsaved run")) {
     case OperatorDialogs::Answer::Yes: break;
     case OperatorDialogs::Answer::No:
-        Post([journal = run.JournalPath](TMixer& mixer) { mixer.DeclineRun(journal); });
+        Post([journal = news.Run.JournalPath](TMixer& mixer) { mixer.DeclineRun(journal); });
         return;
     case OperatorDialogs::Answer::Unanswered: return;  // offered again at the next start
     }
-    std::string name = run.Started;
+    std::string name = news.Run.Started;
     std::replace(name.begin(), name.end(), ':', '_');
     // A cancelled dialog decides nothing: the next start asks again.
     if (const auto chosen = ChooseNewTableFile(name)) {
-        Post([journal = run.JournalPath, path = *chosen](TMixer& mixer) { mixer.RecoverRun(journal, path); });
+        Post([journal = news.Run.JournalPath, path = *chosen](TMixer& mixer) { mixer.RecoverRun(journal, path); });
     }
 }
 

@@ -29,7 +29,7 @@ void TForm1::RestoreRememberedFields()
     if (services_.settingsPath.empty()) return;
     remembered_ = ReadRememberedSetup(services_.settingsPath);
     if (!remembered_) return;
-    MixtureWritten(remembered_->GasAPpm, remembered_->H2OPpm, std::nullopt);
+    On(told::MixtureWritten{remembered_->GasAPpm, remembered_->H2OPpm, std::nullopt});
     askedH2OPpm_ = remembered_->H2OPpm;
     const ScopedFlag quiet(fieldsFromMixer_);
     RtIntegerEdit2->SetValue(remembered_->StoreInterval);
@@ -102,7 +102,7 @@ void TForm1::RememberSetup()
     setup.AutosaveName = EditAutosaveFilename->text().toStdString();
     if (setup == remembered_) return;
     if (WriteRememberedSetup(services_.settingsPath, setup)) remembered_ = setup;
-    else DevFeedback("Set-up not remembered: " + services_.settingsPath + " cannot be written");
+    else On(told::DevFeedback{"Set-up not remembered: " + services_.settingsPath + " cannot be written"});
 }
 
 }  // namespace gasmixer

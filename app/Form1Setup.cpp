@@ -33,7 +33,7 @@ void TForm1::SelectPort(TListBox* list, const std::string& device)
     if (device == FakePortName) list->SetItemIndex(list->count() - 1);
 }
 
-void TForm1::SetupFeedback(const std::string& line) { MemoSetupFeedback->appendPlainText(QString::fromStdString(line)); }
+void TForm1::On(const told::SetupFeedback& news) { MemoSetupFeedback->appendPlainText(QString::fromStdString(news.Line)); }
 
 void TForm1::ButtonSetupFindPortsClick()
 {
@@ -71,18 +71,18 @@ void TForm1::ButtonSetupValidateClick()
     }
 }
 
-void TForm1::RelayBoardChecked(bool ok)
+void TForm1::On(const told::RelayBoardChecked& news)
 {
-    CheckBoxSolenoidOK->setChecked(ok);
+    CheckBoxSolenoidOK->setChecked(news.Ok);
     CheckContinue();
 }
 
-void TForm1::MfcChecked(bool ok)
+void TForm1::On(const told::MfcChecked& news)
 {
-    CheckBoxMFCOK->setChecked(ok);
+    CheckBoxMFCOK->setChecked(news.Ok);
     CheckContinue();
     if (!validatingRemembered_) return;
-    if (!ok) validatingRemembered_.reset();
+    if (!news.Ok) validatingRemembered_.reset();
     // The fake ports chose their own gases with the validation.
     else if (!BothPortsFake()) ChooseRememberedGases();
 }
@@ -110,11 +110,11 @@ void TForm1::ChooseGas(int address, TListBox* list, const char* fakeGas, bool fa
     CheckContinue();
 }
 
-void TForm1::GasChosen(int address, const std::optional<TGasBLimitRange>& range)
+void TForm1::On(const told::GasChosen& news)
 {
     // Each write of the range runs the gas B limit handler and a preview.
-    if (range) SetGasBLimitRange(*range);
-    if (validatingRemembered_ && address == 2) {
+    if (news.Range) SetGasBLimitRange(*news.Range);
+    if (validatingRemembered_ && news.Address == 2) {
         const std::optional<double> limit = validatingRemembered_->GasBLimit;
         validatingRemembered_.reset();
         if (limit && *limit >= RtNumericUpDn1->MinValue() && *limit <= RtNumericUpDn1->MaxValue())
@@ -131,10 +131,10 @@ void TForm1::GasChosen(int address, const std::optional<TGasBLimitRange>& range)
 
 // The controller kept another table: its list shows no gas, unless a later
 // click chose one meanwhile.
-void TForm1::GasNotChosen(int address, const std::string& gas)
+void TForm1::On(const told::GasNotChosen& news)
 {
-    TListBox* list = address == 1 ? ListBoxSetupGas1 : ListBoxSetupGas2;
-    if (list->SelectedText() == gas) list->SetItemIndex(-1);
+    TListBox* list = news.Address == 1 ? ListBoxSetupGas1 : ListBoxSetupGas2;
+    if (list->SelectedText() == news.Gas) list->SetItemIndex(-1);
     if (validatingRemembered_) validatingRemembered_.reset();
     CheckContinue();
 }

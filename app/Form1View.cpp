@@ -11,9 +11,9 @@
 
 namespace gasmixer {
 
-void TForm1::StateChanged(const MixerSnapshot& snapshot)
+void TForm1::On(const told::StateChanged& news)
 {
-    snapshot_ = snapshot;
+    snapshot_ = news.Snapshot;
     QStringList alarms;
     for (const StandingAlarm& alarm : snapshot_.Alarms)
         if (EquipmentAlarm(alarm.Kind)) alarms << QString::fromStdString(alarm.Text);
@@ -22,7 +22,7 @@ void TForm1::StateChanged(const MixerSnapshot& snapshot)
 }
 
 // The box keeps its design caption until the first tick.
-void TForm1::Ticked()
+void TForm1::On(const told::Ticked&)
 {
     GroupBox12->setTitle(
         QString::fromStdString("Automatic stop: " + FormatDateTime("mmm dd @ hh:mm:ss", snapshot_.StopDeadline)));
@@ -30,22 +30,22 @@ void TForm1::Ticked()
     if (TickedHook) TickedHook();
 }
 
-void TForm1::Error(const std::string& message) { ReportError(message); }
+void TForm1::On(const told::Error& news) { ReportError(news.Message); }
 
-void TForm1::StatusText(const std::string& text) { LabelStatus->setText(QString::fromStdString(text)); }
+void TForm1::On(const told::StatusText& news) { LabelStatus->setText(QString::fromStdString(news.Text)); }
 
 // The mode buttons wait with the mixer for the worker to finish its cycle.
-void TForm1::WorkerStopWaiting(const std::string& caption)
+void TForm1::On(const told::WorkerStopWaiting& news)
 {
     if (!busyCursor_) {
         busyCursor_ = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         for (QPushButton* button : {ButtonStop, ButtonFlush, ButtonBypass, ButtonDilution}) button->setEnabled(false);
     }
-    setWindowTitle(QString::fromStdString(caption));
+    setWindowTitle(QString::fromStdString(news.Caption));
 }
 
-void TForm1::WorkerStopDone()
+void TForm1::On(const told::WorkerStopDone&)
 {
     if (busyCursor_) {
         busyCursor_ = false;
@@ -55,23 +55,23 @@ void TForm1::WorkerStopDone()
     for (QPushButton* button : {ButtonStop, ButtonFlush, ButtonBypass, ButtonDilution}) button->setEnabled(true);
 }
 
-void TForm1::ValvesDrawn(const std::array<bool, 6>& open)
+void TForm1::On(const told::ValvesDrawn& news)
 {
-    for (int valve = 1; valve <= 6; ++valve) SetValveGraphics(valve, open[static_cast<std::size_t>(valve - 1)]);
+    for (int valve = 1; valve <= 6; ++valve) SetValveGraphics(valve, news.Open[static_cast<std::size_t>(valve - 1)]);
 }
 
-void TForm1::DevFeedback(const std::string& line) { MemoDevFeedback->appendPlainText(QString::fromStdString(line)); }
+void TForm1::On(const told::DevFeedback& news) { MemoDevFeedback->appendPlainText(QString::fromStdString(news.Line)); }
 
-void TForm1::ProgramOperationPressed(int step, ProgramOperation operation)
+void TForm1::On(const told::ProgramOperationPressed& news)
 {
-    if (OperationPressedHook) OperationPressedHook(step, operation);
+    if (OperationPressedHook) OperationPressedHook(news.Step, news.Operation);
 }
 
-void TForm1::ProgramStatusChanged(const ProgramRunStatus& status)
+void TForm1::On(const told::ProgramStatusChanged& news)
 {
-    TabSheetProgram->ShowRunState(status);
+    TabSheetProgram->ShowRunState(news.Status);
 }
 
-void TForm1::ProgramRefused(const std::vector<StepProblem>& problems) { TabSheetProgram->ShowRefusal(problems); }
+void TForm1::On(const told::ProgramRefused& news) { TabSheetProgram->ShowRefusal(news.Problems); }
 
 }  // namespace gasmixer

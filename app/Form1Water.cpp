@@ -17,12 +17,12 @@ void TForm1::RtIntegerEditH2OTempValueChanged()
     Post([forEdit](TMixer& mixer) { mixer.ReadWaterTemperature(forEdit); });
 }
 
-void TForm1::WaterTemperatureRead(double pH2O, const std::string& label, bool forEdit)
+void TForm1::On(const told::WaterTemperatureRead& news)
 {
-    const bool changed = pH2O != RtIntegerEditpH2O->Value();
-    RtIntegerEditpH2O->SetValue(pH2O);
-    if (!label.empty()) Label14->setText(QString::fromStdString(label));
-    if (forEdit && changed && !readingWater_) BalanceAskedWater();
+    const bool changed = news.PH2O != RtIntegerEditpH2O->Value();
+    RtIntegerEditpH2O->SetValue(news.PH2O);
+    if (!news.Label.empty()) Label14->setText(QString::fromStdString(news.Label));
+    if (news.ForEdit && changed && !readingWater_) BalanceAskedWater();
 }
 
 // The fields were balanced with the water of before: balance the water the
@@ -55,10 +55,10 @@ void TForm1::RtDoubleEditBubblerPressureValueChanged()
 }
 
 // The mixer has it already; the program's mixtures set the fields.
-void TForm1::BubblerPressureWritten(double hPa)
+void TForm1::On(const told::BubblerPressureWritten& news)
 {
     const ScopedFlag quiet(fieldsFromMixer_);
-    RtDoubleEditBubblerPressure->SetValue(hPa);
+    RtDoubleEditBubblerPressure->SetValue(news.Hpa);
 }
 
 }  // namespace gasmixer

@@ -232,7 +232,7 @@ void TProgramPage::ButtonProgramStartClick()
     if (!program) return;
     form_.Post([program = std::move(*program)](TMixer& mixer) {
         const std::vector<StepProblem> problems = mixer.Runner().Start(program);
-        if (!problems.empty()) mixer.View().ProgramRefused(problems);
+        if (!problems.empty()) mixer.View().Tell(told::ProgramRefused{problems});
     });
 }
 

@@ -12,7 +12,7 @@ namespace gasmixer::bench {
 
 // What the mixer tells a day of faults, kept until the bench takes it at
 // each tick, so that a day holds no more than a tick's news.
-class FaultDayView final : public MixerView {
+class FaultDayView final : public MixerEventHandler<FaultDayView> {
 public:
     // Something told, and when: monotonic seconds.
     struct News {
@@ -31,24 +31,24 @@ public:
 
     std::vector<News> Take();
 
-    void MixerAlarmChanged(const MixerAlarm& alarm) override
+    void On(const told::MixerAlarmChanged& news)
     {
-        Tell(alarm.Standing ? News::Kind::AlarmRose : News::Kind::AlarmEnded, alarm.Line);
+        Tell(news.Alarm.Standing ? News::Kind::AlarmRose : News::Kind::AlarmEnded, news.Alarm.Line);
     }
-    void DeliveryAlarmChanged(const DeliveryAlarm& alarm) override
+    void On(const told::DeliveryAlarmChanged& news)
     {
-        Tell(alarm.Short ? News::Kind::DeliveryShort : News::Kind::DeliveryRecovered, std::string(1, alarm.Gas));
+        Tell(news.Alarm.Short ? News::Kind::DeliveryShort : News::Kind::DeliveryRecovered, std::string(1, news.Alarm.Gas));
     }
-    void WorkerStopWaiting(const std::string&) override { stopWaits_(); }
-    void StoppedForLostLine(const std::string& line) override { Tell(News::Kind::LostLineStop, line); }
-    void RowStored(int, const RecordRow&) override { Tell(News::Kind::RowStored, {}); }
-    void Saved(const std::string& path, bool ok) override
+    void On(const told::WorkerStopWaiting&) { stopWaits_(); }
+    void On(const told::StoppedForLostLine& news) { Tell(News::Kind::LostLineStop, news.Line); }
+    void On(const told::RowStored&) { Tell(News::Kind::RowStored, {}); }
+    void On(const told::Saved& news)
     {
-        Tell(ok ? News::Kind::Saved : News::Kind::SaveFailed, path);
+        Tell(news.Ok ? News::Kind::Saved : News::Kind::SaveFailed, news.Path);
     }
-    void Closed(const CloseOutcome& outcome) override { Tell(News::Kind::Closed, outcome.What()); }
+    void On(const told::Closed& news) { Tell(News::Kind::Closed, news.Outcome.What()); }
     // The journal's problem comes from a thread of its own.
-    void Error(const std::string& message) override { Tell(News::Kind::Error, message); }
+    void On(const told::Error& news) { Tell(News::Kind::Error, news.Message); }
 
 private:
     void Tell(News::Kind kind, std::string line);

@@ -72,13 +72,13 @@ void TMixer::RunPending()
         try {
             command(*this);
         } catch (const std::exception& e) {
-            view_.Error(e.what());
+            view_.Tell(told::Error{e.what()});
         }
         TellState();
     }
 }
 
-void TMixer::TellState() { view_.StateChanged(Snapshot()); }
+void TMixer::TellState() { view_.Tell(told::StateChanged{Snapshot()}); }
 
 MixerSnapshot TMixer::Snapshot() const
 {
@@ -166,7 +166,7 @@ CloseOutcome TMixer::Close()
     if (outcome.Safe() && equipmentRecord_) equipmentRecord_->Remove();
     FinishSaves();
     closed_ = outcome;
-    view_.Closed(outcome);
+    view_.Tell(told::Closed{outcome});
     return outcome;
 }
 
@@ -179,7 +179,7 @@ CloseOutcome TMixer::CloseValvesAndSetpoints()
                                              [this](const std::vector<std::string>& pending) { TellPending(pending); });
     if (RelayBoardOK) {
         ValveState = {};
-        view_.ValvesDrawn({});
+        view_.Tell(told::ValvesDrawn{{}});
     }
     return outcome;
 }
@@ -198,9 +198,9 @@ void TMixer::EnterMode(TMixerState mode, const char* status, TransitionCause cau
 void TMixer::SetMode(TMixerState mode, const char* status, TransitionCause cause)
 {
     Mode = mode;
-    if (status) view_.StatusText(status);
+    if (status) view_.Tell(told::StatusText{status});
     runner_->Transitioned(cause);
-    view_.Transition({mode, cause});
+    view_.Tell(told::Transition{mode, cause});
 }
 
 // The valves close at once, not at the next tick.
@@ -255,7 +255,7 @@ void TMixer::ButtonDilutionClick(const MixtureRequest& request, TransitionCause 
     // A gas its controller did not take would be metered on another's
     // calibration: nothing runs until both are chosen.
     if (GasA.empty() || GasB.empty()) {
-        view_.DevFeedback("Apply Mixture refused: no gases are selected");
+        view_.Tell(told::DevFeedback{"Apply Mixture refused: no gases are selected"});
         return;
     }
     StopThread();
@@ -269,7 +269,7 @@ void TMixer::ButtonDilutionClick(const MixtureRequest& request, TransitionCause 
     unknownMethodReported_ = false;
     // The view plans again with the state this command left.
     TellState();
-    view_.PlanAdopted(adoption.Report, adoption.GasAPpm, adoption.H2OPpm, adoption.Defined);
+    view_.Tell(told::PlanAdopted{adoption.Report, adoption.GasAPpm, adoption.H2OPpm, adoption.Defined});
 }
 
 TMixer::Adoption TMixer::Calculate(const MixtureRequest& request)

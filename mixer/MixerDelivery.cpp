@@ -19,8 +19,8 @@ void TMixer::WatchGas(TDeliveryWatch& watch, const TTotalizer& totalizer, double
     const TDateTime now = services_.clock.Now();
     if (change->Short) deliveryAlarms_[watch.Gas()] = {AlarmKind::DeliveryShort, change->Line, now};
     else deliveryAlarms_.erase(watch.Gas());
-    view_.DevFeedback(change->Line);
-    view_.DeliveryAlarmChanged({watch.Gas(), change->Short, change->Line, now});
+    view_.Tell(told::DevFeedback{change->Line});
+    view_.Tell(told::DeliveryAlarmChanged{{watch.Gas(), change->Short, change->Line, now}});
 }
 
 void TMixer::EndDeliveryWatch()
@@ -28,7 +28,7 @@ void TMixer::EndDeliveryWatch()
     for (TDeliveryWatch* watch : {&DeliveryWatchA, &DeliveryWatchB}) {
         if (!watch->End()) continue;
         deliveryAlarms_.erase(watch->Gas());
-        view_.DeliveryAlarmChanged({watch->Gas(), false, {}, services_.clock.Now()});
+        view_.Tell(told::DeliveryAlarmChanged{{watch->Gas(), false, {}, services_.clock.Now()}});
     }
 }
 

@@ -38,8 +38,8 @@ void TMixer::ResetRetrieveTotalizers()
         // A count not reset goes on from the run before, and so do the rows;
         // the fake port's exchanges fail quietly.
         if (!reset.Status.empty() && MfcWatched())
-            view_.DevFeedback(NotConfirmedLine("MFC " + std::to_string(address) + " totalizer reset (" + reset.Status +
-                                               "); its total includes what passed before"));
+            view_.Tell(told::DevFeedback{NotConfirmedLine("MFC " + std::to_string(address) + " totalizer reset (" + reset.Status +
+                                               "); its total includes what passed before")});
         LinePause(20);
     }
     TotalizerA.StartValue = TotalizerGrams(NoteMfc(port.ReadF32(1, TotalizerRegister)));
@@ -111,7 +111,7 @@ void TMixer::PulseStep(char gas, std::uint32_t address, TTotalizer& totalizer, d
             LinePause(PulseSettleMs);
         }
     }
-    for (const std::string& line : step.Log) view_.DevFeedback(line);
+    for (const std::string& line : step.Log) view_.Tell(told::DevFeedback{line});
 }
 
 void TMixer::SetMFCFlow(std::uint32_t Address, double Flow)

@@ -20,23 +20,23 @@ void TMixer::LookAfterJournals()
         std::error_code error;
         std::filesystem::remove(removal.Path, error);
         if (error) {
-            view_.DevFeedback("Journal " + name + " not removed: " + error.message());
+            view_.Tell(told::DevFeedback{"Journal " + name + " not removed: " + error.message()});
             continue;
         }
-        view_.DevFeedback("Journal " + name + " removed: " + removal.Why);
+        view_.Tell(told::DevFeedback{"Journal " + name + " removed: " + removal.Why});
         removed.push_back(removal.Path);
     }
     for (const JournalFile& journal : journals) {
         const bool gone = std::find(removed.begin(), removed.end(), journal.Path) != removed.end();
         if (journal.InUse || !journal.Unsaved || gone) continue;
-        view_.UnsavedRunFound({journal.Path, JournalRunStart(journal.Name), journal.Rows});
+        view_.Tell(told::UnsavedRunFound{{journal.Path, JournalRunStart(journal.Name), journal.Rows}});
     }
 }
 
 void TMixer::LookAfterUnclosedEquipment()
 {
     if (services_.journalFolder.empty()) return;
-    for (const OpenEquipment& equipment : UnclosedEquipment(services_.journalFolder)) view_.UncleanEndFound(equipment);
+    for (const OpenEquipment& equipment : UnclosedEquipment(services_.journalFolder)) view_.Tell(told::UncleanEndFound{equipment});
 }
 
 void TMixer::MakeEquipmentSafe(const OpenEquipment& equipment)
@@ -45,9 +45,9 @@ void TMixer::MakeEquipmentSafe(const OpenEquipment& equipment)
     outcome.Unconfirmed = MakeSafe(equipment.RelayPort, equipment.MfcPort, {services_.monotonic, services_.sleep},
                                    [this](const std::vector<std::string>& pending) { TellPending(pending); });
     if (outcome.Safe()) ForgetUnclosedEquipment(equipment);
-    view_.DevFeedback(outcome.Safe() ? "The mixer of the run of " + equipment.Started + " is safe: valves closed, setpoints 0"
-                                     : "The mixer of the run of " + equipment.Started + " could not be confirmed safe");
-    view_.MadeSafe(outcome);
+    view_.Tell(told::DevFeedback{outcome.Safe() ? "The mixer of the run of " + equipment.Started + " is safe: valves closed, setpoints 0"
+                                     : "The mixer of the run of " + equipment.Started + " could not be confirmed safe"});
+    view_.Tell(told::MadeSafe{outcome});
 }
 
 void TMixer::ForgetUnclosedEquipment(const OpenEquipment& equipment)
@@ -69,7 +69,7 @@ void TMixer::RecoverRun(const std::string& journalPath, const std::string& saveP
                   [this, journalPath, savePath, rows](const std::optional<WriteOutcome>& outcome) {
                       const bool ok = outcome && outcome->Ok;
                       if (ok && !MarkJournalSaved(journalPath, rows))
-                          view_.DevFeedback("The journal " + journalPath + " could not be marked as saved");
+                          view_.Tell(told::DevFeedback{"The journal " + journalPath + " could not be marked as saved"});
                       TellSaved(savePath, ok);
                   });
 }
@@ -77,7 +77,7 @@ void TMixer::RecoverRun(const std::string& journalPath, const std::string& saveP
 void TMixer::DeclineRun(const std::string& journalPath)
 {
     if (!MarkJournalDeclined(journalPath))
-        view_.DevFeedback("The journal " + journalPath + " could not be marked as declined");
+        view_.Tell(told::DevFeedback{"The journal " + journalPath + " could not be marked as declined"});
 }
 
 }  // namespace gasmixer

@@ -19,7 +19,7 @@ std::string TMixer::GridLineOfRow(int row) const
 void TMixer::WriteGridRow(int row, const std::vector<std::string>& cells)
 {
     RecordGrid.SetRow(row, cells);
-    view_.GridRowWritten(row, cells);
+    view_.Tell(told::GridRowWritten{row, cells});
     if (Journal) Journal->AppendRow(row, GridLineOfRow(row));
 }
 
@@ -31,7 +31,7 @@ void TMixer::OpenJournal()
     const std::string name = "journal " + FormatDateTime("yyyy-mm-dd hh_nn_ss", services_.clock.Now()) + " " +
                              std::to_string(::getpid()) + ".csv";
     Journal = std::make_unique<TRecordJournal>(services_.journalFolder, name, GridLineOfRow(0),
-                                               [this](const std::string& problem) { view_.DevFeedback(problem); });
+                                               [this](const std::string& problem) { view_.Tell(told::DevFeedback{problem}); });
     Journal->AppendPlan(PlanText);
     for (int row = 1; row < RecordGrid.RowCount(); ++row) Journal->AppendRow(row, GridLineOfRow(row));
 }
@@ -50,7 +50,7 @@ void TMixer::MarkGridReset()
     RecordGrid.ReadRow(row, cells);
     cells[static_cast<std::size_t>(ColumnIdOf(ColumnInfo, "Mode"))] = "Reset";
     WriteGridRow(row, cells);
-    view_.ResetMarked(services_.clock.Now());
+    view_.Tell(told::ResetMarked{services_.clock.Now()});
 }
 
 TMixer::RecordGases TMixer::GasesOfRows() const
@@ -81,15 +81,15 @@ void TMixer::StoreData()
 
     if (!RecordGrid.Cell(0, 1).empty()) RecordGrid.AddRow();
     const int row = RecordGrid.RowCount() - 1;
-    view_.DevFeedback("Protective B gas grams:" + FormatFloat("0.0", record.MinutesSinceReset) + " " +
-                      FormatFloat("0.000 000", record.ProtectiveBGrams));
+    view_.Tell(told::DevFeedback{"Protective B gas grams:" + FormatFloat("0.0", record.MinutesSinceReset) + " " +
+                      FormatFloat("0.000 000", record.ProtectiveBGrams)});
     std::vector<std::string> cells;
     RecordGrid.ReadRow(row, cells);
     WriteRecordCells(record, ColumnInfo, cells);
     WriteGridRow(row, cells);
     LastStoreTime = now;
     OpenJournal();
-    view_.RowStored(row, record);
+    view_.Tell(told::RowStored{row, record});
 }
 
 void TMixer::Save(const std::string& Path)
@@ -102,8 +102,8 @@ void TMixer::Save(const std::string& Path)
 void TMixer::TellSaved(const std::string& path, bool ok)
 {
     // One line of both: an empty line appended alone to an empty memo would not show.
-    view_.DevFeedback(ok ? "\nSaving succeeded" : "\nSaving failed");
-    view_.Saved(path, ok);
+    view_.Tell(told::DevFeedback{ok ? "\nSaving succeeded" : "\nSaving failed"});
+    view_.Tell(told::Saved{path, ok});
 }
 
 void TMixer::Autosave()
@@ -118,11 +118,11 @@ void TMixer::Autosave()
         if (!outcome) {
             // The old time comes back, so the next tick tries again.
             LastAutosaveTime = previous;
-            view_.AutosaveShown("Autosave failed: " + time);
+            view_.Tell(told::AutosaveShown{"Autosave failed: " + time});
             return;
         }
         TellSaved(path, outcome->Ok);
-        view_.AutosaveShown("Last autosave: " + time);
+        view_.Tell(told::AutosaveShown{"Last autosave: " + time});
     });
 }
 

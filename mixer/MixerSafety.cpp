@@ -61,7 +61,7 @@ void TMixer::RetryUnconfirmed()
 
 void TMixer::TellPending(const std::vector<std::string>& pending)
 {
-    for (const std::string& what : pending) view_.DevFeedback(NotConfirmedLine(what));
+    for (const std::string& what : pending) view_.Tell(told::DevFeedback{NotConfirmedLine(what)});
 }
 
 // An alarm whose line changes stands on since it rose.
@@ -71,8 +71,8 @@ void TMixer::RaiseAlarm(const std::string& key, AlarmKind kind, const std::strin
     const auto [standing, rose] = alarms_.try_emplace(key, StandingAlarm{kind, line, now});
     if (!rose && standing->second.Text == line) return;
     standing->second.Text = line;
-    view_.DevFeedback(line);
-    view_.MixerAlarmChanged({kind, line, true, now});
+    view_.Tell(told::DevFeedback{line});
+    view_.Tell(told::MixerAlarmChanged{{kind, line, true, now}});
 }
 
 void TMixer::EndAlarm(const std::string& key, const std::string& line)
@@ -81,8 +81,8 @@ void TMixer::EndAlarm(const std::string& key, const std::string& line)
     if (standing == alarms_.end()) return;
     const AlarmKind kind = standing->second.Kind;
     alarms_.erase(standing);
-    view_.DevFeedback(line);
-    view_.MixerAlarmChanged({kind, line, false, services_.clock.Now()});
+    view_.Tell(told::DevFeedback{line});
+    view_.Tell(told::MixerAlarmChanged{{kind, line, false, services_.clock.Now()}});
 }
 
 // A line that has not answered for 3 s raises its alarm; one lost for the
@@ -113,10 +113,10 @@ void TMixer::WatchLines()
         if (lost->SilentSeconds(now) < lineLostStopS_) continue;
         const std::string line = lost->StopLine(lineLostStopS_);
         ButtonStopClick(TransitionCause::LineLost);
-        view_.StatusText(line);
-        view_.DevFeedback(line);
+        view_.Tell(told::StatusText{line});
+        view_.Tell(told::DevFeedback{line});
         runner_->Stop(line);
-        view_.StoppedForLostLine(line);
+        view_.Tell(told::StoppedForLostLine{line});
         return;
     }
 }

@@ -28,7 +28,7 @@ std::string TemperatureText(double celsius) { return "@ " + FormatFloat("0.0", c
 bool PortChosen(MixerView& view, const std::string& port, const char* equipment)
 {
     if (!port.empty()) return true;
-    view.SetupFeedback(std::string("No port is chosen for ") + equipment);
+    view.Tell(told::SetupFeedback{std::string("No port is chosen for ") + equipment});
     return false;
 }
 
@@ -42,7 +42,7 @@ bool TMixer::Running() const
 bool TMixer::ChoosePorts(std::string relayPort, std::string mfcPort)
 {
     if (Running()) {
-        view_.SetupFeedback("Stop the mixer before changing ports");
+        view_.Tell(told::SetupFeedback{"Stop the mixer before changing ports"});
         return false;
     }
     // A list left without a selection keeps its line as it was validated:
@@ -77,7 +77,7 @@ void TMixer::RecordEquipment()
             FormatDateTime("yyyy-mm-dd hh:nn", now));
     }
     if (!equipmentRecord_->Write(relay, mfc))
-        view_.DevFeedback("The record of the equipment in use could not be written to " + services_.journalFolder);
+        view_.Tell(told::DevFeedback{"The record of the equipment in use could not be written to " + services_.journalFolder});
 }
 
 void TMixer::Validate() { ValidateLines(true, true); }
@@ -85,11 +85,11 @@ void TMixer::Validate() { ValidateLines(true, true); }
 void TMixer::ValidateLines(bool relay, bool mfc)
 {
     if (BothPortsFake()) {
-        view_.SetupFeedback("Fake ports selected. Imaginary mixer used for testing purposes.");
+        view_.Tell(told::SetupFeedback{"Fake ports selected. Imaginary mixer used for testing purposes."});
         RelayBoardOK = true;
         MFCOK = true;
-        view_.RelayBoardChecked(true);
-        view_.MfcChecked(true);
+        view_.Tell(told::RelayBoardChecked{true});
+        view_.Tell(told::MfcChecked{true});
         KeepValidatedLinesOpen();
         RecordEquipment();
         return;
@@ -99,7 +99,7 @@ void TMixer::ValidateLines(bool relay, bool mfc)
             TestRelayBoard();
         } else {
             RelayBoardOK = false;
-            view_.RelayBoardChecked(false);
+            view_.Tell(told::RelayBoardChecked{false});
         }
     }
     if (mfc) {
@@ -107,7 +107,7 @@ void TMixer::ValidateLines(bool relay, bool mfc)
             ValidateMFC();
         } else {
             MFCOK = false;
-            view_.MfcChecked(false);
+            view_.Tell(told::MfcChecked{false});
         }
     }
     KeepValidatedLinesOpen();
@@ -119,7 +119,7 @@ void TMixer::ValidateLines(bool relay, bool mfc)
 bool TMixer::MayOpen(const std::string& port)
 {
     const std::optional<std::string> problem = PermissionProblem(port);
-    if (problem) view_.SetupFeedback(*problem);
+    if (problem) view_.Tell(told::SetupFeedback{*problem});
     return !problem;
 }
 
@@ -130,9 +130,9 @@ void TMixer::TestRelayBoard()
     const TSerialResponse response = RelayBoard.LinkTest(trace);
     // The lines appear together once the test is over.
     for (const std::string& line : RelayLinkTestReport(started, trace, RelayLinkTestFrame, response))
-        view_.SetupFeedback(line);
+        view_.Tell(told::SetupFeedback{line});
     RelayBoardOK = RelayLinkAccepted(response);
-    view_.RelayBoardChecked(RelayBoardOK);
+    view_.Tell(told::RelayBoardChecked{RelayBoardOK});
 }
 
 TSerialResponse TMixer::SetupRead(const std::function<TSerialResponse()>& read)
@@ -158,10 +158,10 @@ void TMixer::ValidateMFC()
     const bool identified = identify(2) && identified1;
     // A failed identification of equipment validated before leaves it validated.
     if (identified) MFCOK = true;
-    view_.SetupFeedback("");
-    view_.SetupFeedback(identified ? "MFCs are OK" : "One of more MFC failed to be identified");
+    view_.Tell(told::SetupFeedback{""});
+    view_.Tell(told::SetupFeedback{identified ? "MFCs are OK" : "One of more MFC failed to be identified"});
     if (!identified) MFCOK = false;
-    view_.MfcChecked(MFCOK);
+    view_.Tell(told::MfcChecked{MFCOK});
 }
 
 void TMixer::ChooseGas(int address, const std::string& gas)
@@ -194,7 +194,7 @@ void TMixer::ChooseGas(int address, const std::string& gas, bool imaginary)
             // The controller may meter with any table now: nothing plans with it.
             (gasA ? GasA : GasB).clear();
             TellState();
-            view_.GasNotChosen(address, gas);
+            view_.Tell(told::GasNotChosen{address, gas});
             return;
         }
         (gasA ? FlowInfoA : FlowInfoB) = *info;
@@ -205,7 +205,7 @@ void TMixer::ChooseGas(int address, const std::string& gas, bool imaginary)
     FlowInfoB.Max = static_cast<float>(GasBLimit);
     // The view plans with what was just read.
     TellState();
-    view_.GasChosen(address, range);
+    view_.Tell(told::GasChosen{address, range});
 }
 
 void TMixer::ForgetGases()
@@ -240,7 +240,7 @@ std::optional<TFlowInfo> TMixer::MinMaxFlow(std::uint32_t Address, const std::st
           [](const TSerialResponse& response) { return ": " + response.Status; }}},
         SetupRetry(), {});
     if (!notTaken.empty()) {
-        view_.SetupFeedback(notTaken.front() + "; gas " + (Address == 1 ? "A" : "B") + " is not chosen");
+        view_.Tell(told::SetupFeedback{notTaken.front() + "; gas " + (Address == 1 ? "A" : "B") + " is not chosen"});
         return std::nullopt;
     }
 
@@ -259,7 +259,7 @@ std::optional<TFlowInfo> TMixer::MinMaxFlow(std::uint32_t Address, const std::st
     if (range) {
         ApplyGasBLimitRange(*range);
     } else {
-        view_.SetupFeedback("MFC " + std::to_string(Address) + " did not report a usable flow range");
+        view_.Tell(told::SetupFeedback{"MFC " + std::to_string(Address) + " did not report a usable flow range"});
     }
     if (Address != 1) MaxFlowB = std::isfinite(fullScale) ? fullScale : 0.0;
     return FlowInfoFromReadings(std::move(name), std::move(longName), std::move(flowUnit), fullScale, turnDown);
@@ -270,7 +270,7 @@ void TMixer::ReadWaterTemperature(bool forEdit)
     if (BothPortsFake()) {
         PH2O = WaterVapourPressure(EstimatedWaterTemperature);
         WaterTemperature = EstimatedWaterTemperature;
-        view_.WaterTemperatureRead(PH2O, TemperatureText(EstimatedWaterTemperature) + " (Estimated)", forEdit);
+        view_.Tell(told::WaterTemperatureRead{PH2O, TemperatureText(EstimatedWaterTemperature) + " (Estimated)", forEdit});
         return;
     }
     // Without a chosen board nothing is asked and the reading is a count of 0.
@@ -283,18 +283,18 @@ void TMixer::ReadWaterTemperature(bool forEdit)
         // The read judges its own reply: a count is exactly two bytes.
         const bool answered = response.Status.empty();
         if (!answered && waterReadOnce_) {
-            view_.DevFeedback("Water temperature not read (" + response.Status + "); the last reading stands");
-            view_.WaterTemperatureRead(PH2O, {}, forEdit);
+            view_.Tell(told::DevFeedback{"Water temperature not read (" + response.Status + "); the last reading stands"});
+            view_.Tell(told::WaterTemperatureRead{PH2O, {}, forEdit});
             return;
         }
         waterReadOnce_ = waterReadOnce_ || answered;
         count = AnalogCount(response);
     }
     const TWaterReading reading = WaterReadingOfCount(count);
-    for (const std::string& line : reading.Lines) view_.DevFeedback(line);
+    for (const std::string& line : reading.Lines) view_.Tell(told::DevFeedback{line});
     PH2O = WaterVapourPressure(static_cast<float>(reading.Temperature));
     WaterTemperature = reading.Temperature;
-    view_.WaterTemperatureRead(PH2O, TemperatureText(reading.Temperature), forEdit);
+    view_.Tell(told::WaterTemperatureRead{PH2O, TemperatureText(reading.Temperature), forEdit});
 }
 
 void TMixer::SetValvePositions(int iV1O, int iV2O, int iV3O, int iV4O, int iV5O, int iV6O)
@@ -307,7 +307,7 @@ void TMixer::SetValvePositions(int iV1O, int iV2O, int iV3O, int iV4O, int iV5O,
         ValveState[i] = static_cast<std::uint8_t>(states[i] & 0xFF);
         drawn[i] = ValveState[i] != 0;
     }
-    view_.ValvesDrawn(drawn);
+    view_.Tell(told::ValvesDrawn{drawn});
 }
 
 }  // namespace gasmixer

@@ -19,7 +19,7 @@ void RunMixerTick(TMixer& mixer)
     try {
         mixer.Runner().Poll();
     } catch (const std::exception& e) {
-        mixer.View().Error(e.what());
+        mixer.View().Tell(told::Error{e.what()});
     }
 }
 

@@ -38,7 +38,7 @@ void TMixer::Timer1Timer()
             ++mixer.TickCount;
             mixer.LastTickSeconds = (mixer.services_.monotonic.Elapsed() - began) * SecondsPerDay;
             mixer.TellState();
-            mixer.view_.Ticked();
+            mixer.view_.Tell(told::Ticked{});
         }
     } told{*this, services_.monotonic.Elapsed()};
     try {
@@ -80,7 +80,7 @@ void TMixer::Timer1Timer()
         }
     } catch (const std::exception& e) {
         // An error ends this tick only; the next starts afresh.
-        view_.Error(e.what());
+        view_.Tell(told::Error{e.what()});
     }
 }
 
@@ -94,7 +94,7 @@ void TMixer::HoldStandby()
 
 void TMixer::EnterFlushPhase(const char* status, std::array<int, 6> valves, std::uint32_t lengthMs)
 {
-    view_.StatusText(status);
+    view_.Tell(told::StatusText{status});
     SetValvePositions(valves[0], valves[1], valves[2], valves[3], valves[4], valves[5]);
     flushPhaseEnd_ = services_.monotonic.Elapsed() + lengthMs / 1000.0 / SecondsPerDay;
 }
@@ -143,7 +143,7 @@ void TMixer::DilutionStep()
     if (!method) {
         // Nothing adopted that the mixer knows how to run: leave it as it is.
         if (!unknownMethodReported_) {
-            view_.DevFeedback("Unknown mixing method \"" + MixingMethod + "\": valves and flows left unchanged");
+            view_.Tell(told::DevFeedback{"Unknown mixing method \"" + MixingMethod + "\": valves and flows left unchanged"});
             unknownMethodReported_ = true;
         }
         return;
@@ -161,7 +161,7 @@ void TMixer::DilutionStep()
     }
     if (MethodStarted && method->Humidified) {
         // The worker switches the real valves; the picture shows a likely state.
-        view_.ValvesDrawn(WettingDrawing(WettingFraction, services_.drawPercent()));
+        view_.Tell(told::ValvesDrawn{WettingDrawing(WettingFraction, services_.drawPercent())});
     }
     if (!SetpointASent && method->GasA == TFlowRegulation::Constant) {
         ConstantFlowA();

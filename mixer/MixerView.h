@@ -1,210 +1,196 @@
 #pragma once
 
-#include "common/DateTime.h"
-#include "gasdata/FlowInfo.h"
-#include "gasdata/MolarMasses.h"
-#include "humidity/EnhancementFactor.h"
-#include "mixer/GasBLimit.h"
-#include "mixer/MixerAlarms.h"
-#include "mixer/MixerState.h"
-#include "mixing/PlanAim.h"
-#include "mixer/Totalizer.h"
-#include "program/ProgramPlanCheck.h"
-#include "program/ProgramSequencer.h"
-#include "records/EquipmentRecord.h"
-#include "records/RecordRow.h"
+#include "mixer/MixerSnapshot.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace gasmixer {
 
-// The mixer as whoever shows or drives it reads it: the window, the program
-// runner, a remote client, tests. Sent after every command and tick.
-struct MixerSnapshot {
-    TMixerState Mode = TMixerState::Unknown;
-    TDateTime StopDeadline = 0.0;
-    std::string MixingMethod;
-    double WettingFraction = 0.0;
-    TFlowInfo FlowInfoA;
-    TFlowInfo FlowInfoB;
-    std::string GasA;  // the chosen list entries; empty when none
-    std::string GasB;
-    double PH2O = 0.0;  // atm, at the bubbler's last reading
-    double BubblerPressureHpa = StandardPressureHpa;
-    TPlanAim Aim;  // what the plans aim with; the records count the water at its saturation
-    bool UncappedWater = false;  // the relay board is the fake port: no bubbler caps the water
-    // The alarms standing now: the equipment's (commands not confirmed, lines
-    // not answering) first, then the gases delivered short.
-    std::vector<StandingAlarm> Alarms;
+// What the mixer tells whoever shows it, one type a piece of news.
+namespace told {
 
-    TBubbler Bubbler() const { return BubblerFor(CompoundB, PH2O, BubblerPressureHpa, Aim.Saturation); }
-
-    // The run as the tick drives it.
-    bool MethodStarted = false;
-    std::array<std::uint8_t, 6> ValveState{};  // V1..V6, 1 = open
-    double MaxFlowB = 0.0;
-    TCompound CompoundA;
-    TCompound CompoundB;
-    TCompound CompoundH2O;
-    double RequiredFlowA = 0.0;
-    double RequiredFlowB = 0.0;
-    std::int32_t PulseCount = 0;
-    bool SetpointASent = false;
-    bool SetpointBSent = false;
-    double PulseExtraA = 1.0;
-    double PulseExtraB = 1.0;
-    TTotalizer TotalizerA;
-    TTotalizer TotalizerB;
-    double WetTimeOccurred = 0.0;  // s
-    std::optional<double> LastStoreTime;  // monotonic days
-    std::optional<double> LastAutosaveTime;
-    int RecordRows = 0;  // the table's rows, its caption row counted
-    std::uint64_t TickCount = 0;
-    double LastTickSeconds = 0.0;  // how long the last tick took
-    std::array<double, 2> SetpointSent{};  // g/min, MFC 1 and MFC 2, as last sent
-    std::optional<double> WaterTemperature;  // ºC, the bubbler's last reading
-
-    // What the window's fields set.
-    double CounterHours = 24.0;
-    double GasBLimit = 0.0;
-    double GasBLimitMin = 0.0;
-    double GasBLimitMax = 0.0;
-    std::string PlanText;
-
-    // The validated equipment.
-    bool RelayBoardOK = false;
-    bool MFCOK = false;
-    std::string RelayPort;
-    std::string MfcPort;
+struct StateChanged {
+    MixerSnapshot Snapshot;
 };
-
-// Where the program runner stands, for the Program tab.
-struct ProgramRunStatus {
-    bool Running = false;
-    int ActiveStep = -1;  // the running or held step; -1 for none
+struct Ticked {};
+struct Error {
+    std::string Message;
+};
+// LabelStatus.
+struct StatusText {
     std::string Text;
-    TDateTime StartedAt = 0.0;    // wall clock, of the program that runs or ran last
-    double ElapsedMinutes = 0.0;  // how far it got, in whole seconds
-
-    friend bool operator==(const ProgramRunStatus&, const ProgramRunStatus&) = default;
 };
-
-// A gas's delivery fell short of its plan, or recovered. An alarm that ends
-// because the mixture stopped has no line.
-// A run that ended without its table saved, as its journal holds it.
-struct UnsavedRun {
-    std::string JournalPath;
-    std::string Started;  // "yyyy-mm-dd hh:mm"
-    int Rows = 0;
+// A mode entered, and who or what set it.
+using Transition = ModeTransition;
+// The window caption while the worker's stop is awaited, and its end: the
+// mode buttons wait meanwhile.
+struct WorkerStopWaiting {
+    std::string Caption;
 };
-
-// An alarm of the equipment rose or ended: a command its reply did not
-// confirm, a line that does not answer.
-struct MixerAlarm {
-    AlarmKind Kind = AlarmKind::CommandUnconfirmed;
-    std::string Line;  // "Not confirmed: valves closed (relay board does not answer)", "MFC line answers again"
-    bool Standing = false;
-    TDateTime Time = 0.0;  // the wall clock's
+struct WorkerStopDone {};
+// The six valve symbols, V1..V6, true = open.
+struct ValvesDrawn {
+    std::array<bool, 6> Open{};
 };
-
-// How the shut-down left the equipment: what could not be confirmed safe
-// within its time; empty when everything validated was.
-struct CloseOutcome {
-    std::vector<std::string> Unconfirmed;
-    bool Safe() const { return Unconfirmed.empty(); }
-    // "valves closed (relay board does not answer), MFC 1 setpoint 0"
-    std::string What() const
-    {
-        std::string what;
-        for (const std::string& item : Unconfirmed) what += (what.empty() ? "" : ", ") + item;
-        return what;
-    }
-    // What the operator is told of an unsafe one.
-    std::string Warning() const
-    {
-        return "The mixer could not be confirmed safe: " + What() + ". Close the gas supplies by hand.";
-    }
-};
-
-struct DeliveryAlarm {
-    char Gas = 'A';
-    bool Short = false;
+struct DevFeedback {
     std::string Line;
-    TDateTime Time = 0.0;  // the wall clock's
+};
+struct SetupFeedback {
+    std::string Line;
 };
 
-// What the mixer tells whoever shows it. Called on the mixer's thread, and a
-// few (the journal's problem) on threads of their own: an implementation
-// that shows widgets must hand each call over to its window thread.
+// The set-up's answers.
+struct RelayBoardChecked {
+    bool Ok = false;
+};
+struct MfcChecked {
+    bool Ok = false;
+};
+struct GasChosen {
+    int Address = 0;
+    std::optional<TGasBLimitRange> Range;
+};
+// The controller did not take the gas's table: no gas is chosen for it.
+struct GasNotChosen {
+    int Address = 0;
+    std::string Gas;
+};
+// The label is empty when the reading failed and the last one stands;
+// ForEdit tells the reading a ppm change asked for.
+struct WaterTemperatureRead {
+    double PH2O = 0.0;
+    std::string Label;
+    bool ForEdit = false;
+};
+
+// An adopted plan: its report, and the fractions it was asked for.
+struct PlanAdopted {
+    std::vector<std::string> Report;
+    int GasAPpm = 0;
+    int H2OPpm = 0;
+    bool Defined = false;
+};
+struct MixtureWritten {
+    int GasAPpm = 0;
+    int H2OPpm = 0;
+    std::optional<double> GasBLimit;
+};
+// A program set the bubbler's pressure.
+struct BubblerPressureWritten {
+    double Hpa = 0.0;
+};
+
+// The table: a row's cells as written, a stored row, a reset mark.
+struct GridRowWritten {
+    int Row = 0;
+    std::vector<std::string> Cells;
+};
+struct RowStored {
+    int Row = 0;
+    RecordRow Record;
+};
+struct ResetMarked {
+    TDateTime When = 0.0;
+};
+struct AutosaveShown {
+    std::string Text;
+};
+struct DeliveryAlarmChanged {
+    DeliveryAlarm Alarm;
+};
+struct Saved {
+    std::string Path;
+    bool Ok = false;
+};
+struct MixerAlarmChanged {
+    MixerAlarm Alarm;
+};
+// A line was lost for too long: the mixer went to Standby. "Stopped: MFC
+// line not answering for 30 s"
+struct StoppedForLostLine {
+    std::string Line;
+};
+// The shut-down is over: no tick runs after it.
+struct Closed {
+    CloseOutcome Outcome;
+};
+struct UnsavedRunFound {
+    UnsavedRun Run;
+};
+// An earlier run ended without closing its mixer.
+struct UncleanEndFound {
+    OpenEquipment Equipment;
+};
+// The safe state sent for such a run, and what of it stays unconfirmed.
+struct MadeSafe {
+    CloseOutcome Outcome;
+};
+
+// The program runner. A step, a pass of it, or a stair of a ramp begins.
+struct ProgramStepStarted {
+    ScheduledStep Entry;
+};
+struct ProgramOperationPressed {
+    int Step = 0;
+    ProgramOperation Operation = ProgramOperation::Stop;
+};
+struct ProgramEnded {
+    std::string Line;
+};
+struct ProgramStatusChanged {
+    ProgramRunStatus Status;
+};
+// A start the plan check refused; the program did not start.
+struct ProgramRefused {
+    std::vector<StepProblem> Problems;
+};
+
+}  // namespace told
+
+using MixerEvent =
+    std::variant<told::StateChanged, told::Ticked, told::Error, told::StatusText, told::Transition,
+                 told::WorkerStopWaiting, told::WorkerStopDone, told::ValvesDrawn, told::DevFeedback,
+                 told::SetupFeedback, told::RelayBoardChecked, told::MfcChecked, told::GasChosen, told::GasNotChosen,
+                 told::WaterTemperatureRead, told::PlanAdopted, told::MixtureWritten, told::BubblerPressureWritten,
+                 told::GridRowWritten, told::RowStored, told::ResetMarked, told::AutosaveShown,
+                 told::DeliveryAlarmChanged, told::Saved, told::MixerAlarmChanged, told::StoppedForLostLine,
+                 told::Closed, told::UnsavedRunFound, told::UncleanEndFound, told::MadeSafe,
+                 told::ProgramStepStarted, told::ProgramOperationPressed, told::ProgramEnded,
+                 told::ProgramStatusChanged, told::ProgramRefused>;
+
+// Whoever shows the mixer. Told on the mixer's thread, and a few (the
+// journal's problem) on threads of their own: a view that shows widgets
+// hands the news over to its window thread (QueuedMixerView).
 class MixerView {
 public:
     virtual ~MixerView() = default;
+    virtual void Tell(const MixerEvent& event) = 0;
+};
 
-    virtual void StateChanged(const MixerSnapshot&) {}
-    virtual void Ticked() {}
-    virtual void Error(const std::string&) {}
+// A view that shows nothing: a run no one watches.
+class SilentMixerView final : public MixerView {
+public:
+    void Tell(const MixerEvent&) override {}
+};
 
-    // LabelStatus, the window caption while the worker stop is awaited, the
-    // mode buttons' availability meanwhile.
-    virtual void StatusText(const std::string&) {}
-    // A mode entered, and who or what set it.
-    virtual void Transition(const ModeTransition&) {}
-    virtual void WorkerStopWaiting(const std::string& /*caption*/) {}
-    virtual void WorkerStopDone() {}
-    // The six valve symbols, V1..V6, true = open.
-    virtual void ValvesDrawn(const std::array<bool, 6>&) {}
-
-    virtual void DevFeedback(const std::string&) {}
-    virtual void SetupFeedback(const std::string&) {}
-
-    // The set-up's answers.
-    virtual void RelayBoardChecked(bool) {}
-    virtual void MfcChecked(bool) {}
-    virtual void GasChosen(int /*address*/, const std::optional<TGasBLimitRange>&) {}
-    // The controller did not take the gas's table: no gas is chosen for it.
-    virtual void GasNotChosen(int /*address*/, const std::string& /*gas*/) {}
-    // The label is empty when the reading failed and the last one stands;
-    // forEdit tells the reading a ppm change asked for.
-    virtual void WaterTemperatureRead(double /*pH2O*/, const std::string& /*label*/, bool /*forEdit*/) {}
-
-    // An adopted plan: its report, and the fractions it was asked for.
-    virtual void PlanAdopted(const std::vector<std::string>& /*report*/, int /*gasAPpm*/, int /*h2oPpm*/,
-                             bool /*defined*/) {}
-    virtual void MixtureWritten(int /*gasAPpm*/, int /*h2oPpm*/, std::optional<double> /*gasBLimit*/) {}
-    // A program set the bubbler's pressure.
-    virtual void BubblerPressureWritten(double /*hPa*/) {}
-
-    // The table: a row's cells as written, a stored row, a reset mark.
-    virtual void GridRowWritten(int /*row*/, const std::vector<std::string>& /*cells*/) {}
-    virtual void RowStored(int /*row*/, const RecordRow&) {}
-    virtual void ResetMarked(TDateTime) {}
-    virtual void AutosaveShown(const std::string&) {}
-    virtual void DeliveryAlarmChanged(const DeliveryAlarm&) {}
-    virtual void Saved(const std::string& /*path*/, bool /*ok*/) {}
-    virtual void MixerAlarmChanged(const MixerAlarm&) {}
-    // A line was lost for too long: the mixer went to Standby. "Stopped: MFC
-    // line not answering for 30 s"
-    virtual void StoppedForLostLine(const std::string& /*line*/) {}
-    // The shut-down is over: no tick runs after it.
-    virtual void Closed(const CloseOutcome&) {}
-    virtual void UnsavedRunFound(const UnsavedRun&) {}
-    // An earlier run ended without closing its mixer.
-    virtual void UncleanEndFound(const OpenEquipment&) {}
-    // The safe state sent for such a run, and what of it stays unconfirmed.
-    virtual void MadeSafe(const CloseOutcome&) {}
-
-    // The program runner.
-    // A step, a pass of it, or a stair of a ramp begins.
-    virtual void ProgramStepStarted(const ScheduledStep&) {}
-    virtual void ProgramOperationPressed(int, ProgramOperation) {}
-    virtual void ProgramEnded(const std::string&) {}
-    virtual void ProgramStatusChanged(const ProgramRunStatus&) {}
-    // A start the plan check refused; the program did not start.
-    virtual void ProgramRefused(const std::vector<StepProblem>&) {}
+// A view that handles the news it has a public On(const told::X&) for; the
+// rest passes by.
+template <class Derived>
+class MixerEventHandler : public MixerView {
+public:
+    void Tell(const MixerEvent& event) final
+    {
+        std::visit(
+            [this](const auto& news) {
+                auto& handler = static_cast<Derived&>(*this);
+                if constexpr (requires { handler.On(news); }) handler.On(news);
+            },
+            event);
+    }
 };
 
 }  // namespace gasmixer

@@ -23,7 +23,7 @@ void TMixer::TakeWorkerResults()
 {
     if (!WettingThread) return;
     const TWettingResults results = WettingThread->TakeResults();
-    for (const std::string& line : results.Trace) view_.DevFeedback(line);
+    for (const std::string& line : results.Trace) view_.Tell(told::DevFeedback{line});
 }
 
 void TMixer::ReadWetTime()
@@ -41,10 +41,10 @@ void TMixer::StopThread()
     // run on, and it must find the request there.
     WettingThread->RequestStop();
     std::string caption = StopCaption;
-    view_.WorkerStopWaiting(caption);
+    view_.Tell(told::WorkerStopWaiting{caption});
     while (!WettingThread->WaitStopped(std::chrono::milliseconds(0))) {
         caption += '.';
-        view_.WorkerStopWaiting(caption);
+        view_.Tell(told::WorkerStopWaiting{caption});
         TakeWorkerResults();
         WettingThread->WaitStopped(StopPoll);
     }
@@ -52,7 +52,7 @@ void TMixer::StopThread()
     ReadWetTime();
     WettingThread.reset();
     MethodStarted = false;
-    view_.WorkerStopDone();
+    view_.Tell(told::WorkerStopDone{});
 }
 
 }  // namespace gasmixer

@@ -60,7 +60,7 @@ std::vector<StepProblem> ProgramRunner::Start(const MixtureProgram& program)
     if (std::vector<StepProblem> problems = CheckProgramPlans(program, context); !problems.empty()) return problems;
     if (program.BubblerPressureHpa) {
         mixer_.SetBubblerPressure(*program.BubblerPressureHpa);
-        mixer_.View().BubblerPressureWritten(*program.BubblerPressureHpa);
+        mixer_.View().Tell(told::BubblerPressureWritten{*program.BubblerPressureHpa});
     }
 
     sequencer_.emplace(program, mixer_.Monotonic().Elapsed());
@@ -162,8 +162,8 @@ void ProgramRunner::Press(const ProgramPress& press)
     case ProgramOperation::Stop: mixer_.ButtonStopClick(TransitionCause::Program); break;
     }
     mixer_.TellState();
-    mixer_.View().ProgramOperationPressed(entry.Step, press.Operation);
-    if (entryBegins) mixer_.View().ProgramStepStarted(entry);
+    mixer_.View().Tell(told::ProgramOperationPressed{entry.Step, press.Operation});
+    if (entryBegins) mixer_.View().Tell(told::ProgramStepStarted{entry});
 }
 
 MixtureRequest ProgramRunner::RequestOf(const ScheduledStep& entry)
@@ -172,7 +172,7 @@ MixtureRequest ProgramRunner::RequestOf(const ScheduledStep& entry)
     // The bubbler may have cooled since the program was checked.
     const int h2o = mixer_.PlanInputFor(request).H2OPpm;
     if (h2o != entry.H2OPpm) Log("Program: the bubbler delivers only " + std::to_string(h2o) + " ppm H2O now.");
-    mixer_.View().MixtureWritten(entry.GasAPpm, h2o, entry.GasBLimit);
+    mixer_.View().Tell(told::MixtureWritten{entry.GasAPpm, h2o, entry.GasBLimit});
     return request;
 }
 
@@ -182,7 +182,7 @@ void ProgramRunner::End(const std::string& line)
     running_ = false;
     endText_ = line;
     Log(line);
-    mixer_.View().ProgramEnded(line);
+    mixer_.View().Tell(told::ProgramEnded{line});
     TellStatus();
 }
 
@@ -191,7 +191,7 @@ void ProgramRunner::EndEarly(double now, const std::string& reason)
     End("Program ended at " + StepOfTotal(sequencer_->PositionAt(now).Entry) + ": " + reason);
 }
 
-void ProgramRunner::Log(const std::string& line) { mixer_.View().DevFeedback(line); }
+void ProgramRunner::Log(const std::string& line) { mixer_.View().Tell(told::DevFeedback{line}); }
 
 // Polled every tick; the line changes once a second at most.
 void ProgramRunner::TellStatus()
@@ -199,7 +199,7 @@ void ProgramRunner::TellStatus()
     ProgramRunStatus status{running_, ActiveStep(), StatusText(), startedAt_, ElapsedMinutes()};
     if (status == toldStatus_) return;
     toldStatus_ = status;
-    mixer_.View().ProgramStatusChanged(toldStatus_);
+    mixer_.View().Tell(told::ProgramStatusChanged{toldStatus_});
 }
 
 std::string ProgramRunner::StepOfTotal(int entry) const

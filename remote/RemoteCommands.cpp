@@ -14,7 +14,7 @@ namespace {
 
 void Tell(TMixer& mixer, const std::string& client, const std::string& what)
 {
-    mixer.View().DevFeedback("Remote " + client + ": " + what);
+    mixer.View().Tell(told::DevFeedback{"Remote " + client + ": " + what});
 }
 
 QByteArray ModeJson(TMixer& mixer)
@@ -50,7 +50,7 @@ RemoteCommand ApplyMixtureCommand(const MixtureBody& body, const std::string& cl
              "Apply Mixture " + std::to_string(body.GasAPpm) + " ppm A" +
                  (body.H2OPpm > 0 ? ", " + std::to_string(body.H2OPpm) + " ppm H2O" : std::string{}));
         // The window's fields show what was applied, as for a program's step.
-        mixer.View().MixtureWritten(input.GasAPpm, input.H2OPpm, body.GasBLimit);
+        mixer.View().Tell(told::MixtureWritten{input.GasAPpm, input.H2OPpm, body.GasBLimit});
         mixer.ButtonDilutionClick(request);
         return {200, QByteArray::fromStdString(PlanJson(input, plan, accuracy))};
     };

@@ -77,26 +77,26 @@ void RemoteModel::Tell(const char* type, QJsonObject data)
     if (listener_) listener_({seq_, type, std::move(data)});
 }
 
-void RemoteModel::StateChanged(const MixerSnapshot& snapshot)
+void RemoteModel::On(const told::StateChanged& news)
 {
-    const MixerSnapshot before = std::exchange(snapshot_, snapshot);
-    if (snapshot.TickCount != before.TickCount) ticks_.Observe(snapshot.LastTickSeconds);
-    if (snapshot.Mode != before.Mode)
-        Tell("mode", {{"mode", Text(std::string(MixerStateName(snapshot.Mode)))},
-                      {"method", Text(snapshot.MixingMethod)}});
-    if (snapshot.RelayPort != before.RelayPort || snapshot.MfcPort != before.MfcPort ||
-        snapshot.GasA != before.GasA || snapshot.GasB != before.GasB || snapshot.RelayBoardOK != before.RelayBoardOK ||
-        snapshot.MFCOK != before.MFCOK)
+    const MixerSnapshot before = std::exchange(snapshot_, news.Snapshot);
+    if (news.Snapshot.TickCount != before.TickCount) ticks_.Observe(news.Snapshot.LastTickSeconds);
+    if (news.Snapshot.Mode != before.Mode)
+        Tell("mode", {{"mode", Text(std::string(MixerStateName(news.Snapshot.Mode)))},
+                      {"method", Text(news.Snapshot.MixingMethod)}});
+    if (news.Snapshot.RelayPort != before.RelayPort || news.Snapshot.MfcPort != before.MfcPort ||
+        news.Snapshot.GasA != before.GasA || news.Snapshot.GasB != before.GasB || news.Snapshot.RelayBoardOK != before.RelayBoardOK ||
+        news.Snapshot.MFCOK != before.MFCOK)
         Tell("setup", Equipment());
 }
 
-void RemoteModel::PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined)
+void RemoteModel::On(const told::PlanAdopted& news)
 {
-    planReport_ = report;
-    planDefined_ = defined;
-    if (defined) {
-        requestedA_ = gasAPpm;
-        requestedH2O_ = h2oPpm;
+    planReport_ = news.Report;
+    planDefined_ = news.Defined;
+    if (news.Defined) {
+        requestedA_ = news.GasAPpm;
+        requestedH2O_ = news.H2OPpm;
     }
     Tell("plan", Plan());
 }
@@ -108,64 +108,64 @@ RemoteModel::TableRow& RemoteModel::RowAt(int row)
     return rows_[index];
 }
 
-void RemoteModel::GridRowWritten(int row, const std::vector<std::string>& cells)
+void RemoteModel::On(const told::GridRowWritten& news)
 {
-    if (row < 1 || RowAt(row).Stored) return;
+    if (news.Row < 1 || RowAt(news.Row).Stored) return;
     // A mark of the table, not a stored row: its cells as they read.
-    QJsonObject object{{"row", row}};
+    QJsonObject object{{"row", news.Row}};
     for (const RColInfo& column : DefaultColumnInfo()) {
         const auto at = static_cast<std::size_t>(column.ColID);
-        object.insert(Text(column.Caption), at < cells.size() && !cells[at].empty() ? QJsonValue(Text(cells[at]))
+        object.insert(Text(column.Caption), at < news.Cells.size() && !news.Cells[at].empty() ? QJsonValue(Text(news.Cells[at]))
                                                                                      : QJsonValue(QJsonValue::Null));
     }
-    RowAt(row).Json = object;
+    RowAt(news.Row).Json = object;
 }
 
-void RemoteModel::RowStored(int row, const RecordRow& record)
+void RemoteModel::On(const told::RowStored& news)
 {
-    if (row < 1) return;
-    QJsonObject object{{"row", row}};
+    if (news.Row < 1) return;
+    QJsonObject object{{"row", news.Row}};
     const TColumnInfo& columns = DefaultColumnInfo();
     for (int field = 0; field < RecordFieldCount; ++field) {
         const QString caption = Text(columns[static_cast<std::size_t>(field)].Caption);
-        if (field == FieldTime) object.insert(caption, IsoTime(record.Time()));
-        else if (field == FieldMode) object.insert(caption, Text(record.Mode));
-        else if (field == FieldMethod) object.insert(caption, Text(record.Method));
-        else object.insert(caption, OrNull(record.Values[static_cast<std::size_t>(field)]));
+        if (field == FieldTime) object.insert(caption, IsoTime(news.Record.Time()));
+        else if (field == FieldMode) object.insert(caption, Text(news.Record.Mode));
+        else if (field == FieldMethod) object.insert(caption, Text(news.Record.Method));
+        else object.insert(caption, OrNull(news.Record.Values[static_cast<std::size_t>(field)]));
     }
-    RowAt(row) = {object, true};
+    RowAt(news.Row) = {object, true};
     ++rowsStored_;
-    lastRow_ = record;
-    lastUncertainty_ = ProducedUncertaintyOf(snapshot_, record, accuracy_);
+    lastRow_ = news.Record;
+    lastUncertainty_ = ProducedUncertaintyOf(snapshot_, news.Record, accuracy_);
     QJsonObject event = Produced();
-    event.insert("row", row);
+    event.insert("row", news.Row);
     Tell("row", event);
 }
 
-void RemoteModel::DeliveryAlarmChanged(const DeliveryAlarm& alarm)
+void RemoteModel::On(const told::DeliveryAlarmChanged& news)
 {
-    Tell("alarm", {{"kind", AlarmKindLabel(AlarmKind::DeliveryShort)}, {"line", Text(alarm.Line)},
-                   {"standing", alarm.Short}, {"time", IsoTime(alarm.Time)}});
+    Tell("alarm", {{"kind", AlarmKindLabel(AlarmKind::DeliveryShort)}, {"line", Text(news.Alarm.Line)},
+                   {"standing", news.Alarm.Short}, {"time", IsoTime(news.Alarm.Time)}});
 }
 
-void RemoteModel::MixerAlarmChanged(const MixerAlarm& alarm)
+void RemoteModel::On(const told::MixerAlarmChanged& news)
 {
-    Tell("alarm", {{"kind", AlarmKindLabel(alarm.Kind)}, {"line", Text(alarm.Line)}, {"standing", alarm.Standing},
-                   {"time", IsoTime(alarm.Time)}});
+    Tell("alarm", {{"kind", AlarmKindLabel(news.Alarm.Kind)}, {"line", Text(news.Alarm.Line)}, {"standing", news.Alarm.Standing},
+                   {"time", IsoTime(news.Alarm.Time)}});
 }
 
-void RemoteModel::ProgramStepStarted(const ScheduledStep& entry) { programEntry_ = entry; }
+void RemoteModel::On(const told::ProgramStepStarted& news) { programEntry_ = news.Entry; }
 
-void RemoteModel::ProgramStatusChanged(const ProgramRunStatus& status)
+void RemoteModel::On(const told::ProgramStatusChanged& news)
 {
-    if (status.Running && !program_.Running) programEnd_.clear();
-    program_ = status;
+    if (news.Status.Running && !program_.Running) programEnd_.clear();
+    program_ = news.Status;
     Tell("program", Program());
 }
 
-void RemoteModel::ProgramEnded(const std::string& line)
+void RemoteModel::On(const told::ProgramEnded& news)
 {
-    programEnd_ = line;
+    programEnd_ = news.Line;
     Tell("program", Program());
 }
 

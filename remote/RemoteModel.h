@@ -30,7 +30,7 @@ const char* AlarmKindLabel(AlarmKind kind);
 // The mixer as a remote client sees it, kept from what the mixer tells, on
 // the server's thread: the status, the table's rows, the figures of the
 // metrics, and the events that follow each change.
-class RemoteModel final : public MixerView {
+class RemoteModel final : public MixerEventHandler<RemoteModel> {
 public:
     explicit RemoteModel(TAccuracySettings accuracy);
 
@@ -51,15 +51,15 @@ public:
     // The Prometheus text format.
     std::string Metrics() const;
 
-    void StateChanged(const MixerSnapshot& snapshot) override;
-    void PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined) override;
-    void GridRowWritten(int row, const std::vector<std::string>& cells) override;
-    void RowStored(int row, const RecordRow& record) override;
-    void DeliveryAlarmChanged(const DeliveryAlarm& alarm) override;
-    void MixerAlarmChanged(const MixerAlarm& alarm) override;
-    void ProgramStepStarted(const ScheduledStep& entry) override;
-    void ProgramStatusChanged(const ProgramRunStatus& status) override;
-    void ProgramEnded(const std::string& line) override;
+    void On(const told::StateChanged& news);
+    void On(const told::PlanAdopted& news);
+    void On(const told::GridRowWritten& news);
+    void On(const told::RowStored& news);
+    void On(const told::DeliveryAlarmChanged& news);
+    void On(const told::MixerAlarmChanged& news);
+    void On(const told::ProgramStepStarted& news);
+    void On(const told::ProgramStatusChanged& news);
+    void On(const told::ProgramEnded& news);
 
 private:
     void Tell(const char* type, QJsonObject data);

@@ -113,73 +113,73 @@ void HeadlessRun::ChooseSavePath()
                                           : options_.SavePath;
 }
 
-void HeadlessRun::SetupFeedback(const std::string& line) { err_ << line << std::endl; }
+void HeadlessRun::On(const told::SetupFeedback& news) { err_ << news.Line << std::endl; }
 
-void HeadlessRun::Error(const std::string& message) { err_ << "gasmixer-run: error: " << message << std::endl; }
+void HeadlessRun::On(const told::Error& news) { err_ << "gasmixer-run: error: " << news.Message << std::endl; }
 
-void HeadlessRun::Saved(const std::string&, bool ok) { savedOk_ = ok; }
+void HeadlessRun::On(const told::Saved& news) { savedOk_ = news.Ok; }
 
-void HeadlessRun::GridRowWritten(int, const std::vector<std::string>& cells) { lastRow_ = cells; }
+void HeadlessRun::On(const told::GridRowWritten& news) { lastRow_ = news.Cells; }
 
 // Told once the tick is over, as the tick's row is.
-void HeadlessRun::RowStored(int, const RecordRow& record)
+void HeadlessRun::On(const told::RowStored& news)
 {
-    runLog_.AddRow(record);
+    runLog_.AddRow(news.Record);
     const double gap = std::nan("");
-    trace_.AddRecord(record.Time(), record.Mode, record.APpm().value_or(gap), record.H2OPpm().value_or(gap));
+    trace_.AddRecord(news.Record.Time(), news.Record.Mode, news.Record.APpm().value_or(gap), news.Record.H2OPpm().value_or(gap));
     const TColumnInfo& columns = DefaultColumnInfo();
     const auto cell = [&](const char* caption) { return lastRow_[static_cast<std::size_t>(ColumnIdOf(columns, caption))]; };
     rowLine_ = "row;" + cell("Time") + ';' + cell("Mode") + ';' + cell("Method") + ';' + cell("A ppm") + ';' +
                cell("H2O ppm");
 }
 
-void HeadlessRun::ProgramStepStarted(const ScheduledStep& entry)
+void HeadlessRun::On(const told::ProgramStepStarted& news)
 {
-    if (entry.Stair <= 1) {
-        const ProgramStep& s = program_.Steps[static_cast<std::size_t>(entry.Step)];
-        out_ << "step;" << entry.Step + 1 << ';' << program_.Steps.size();
+    if (news.Entry.Stair <= 1) {
+        const ProgramStep& s = program_.Steps[static_cast<std::size_t>(news.Entry.Step)];
+        out_ << "step;" << news.Entry.Step + 1 << ';' << program_.Steps.size();
         for (int column = StepColumn; column < ProgramColumnCount; ++column)
             out_ << ';' << ProgramField(s, static_cast<ProgramColumn>(column));
-        out_ << ';' << entry.Pass << ';' << entry.Passes << std::endl;
+        out_ << ';' << news.Entry.Pass << ';' << news.Entry.Passes << std::endl;
     }
-    if (entry.Stair > 0)
-        out_ << "stair;" << entry.Stair << ';' << entry.Stairs << ';' << entry.GasAPpm << ';' << entry.H2OPpm
+    if (news.Entry.Stair > 0)
+        out_ << "stair;" << news.Entry.Stair << ';' << news.Entry.Stairs << ';' << news.Entry.GasAPpm << ';' << news.Entry.H2OPpm
              << std::endl;
 }
 
-void HeadlessRun::ProgramEnded(const std::string& line)
+void HeadlessRun::On(const told::ProgramEnded& news)
 {
-    out_ << "end;" << line << std::endl;
+    out_ << "end;" << news.Line << std::endl;
     // A held step runs on until a signal ends the run; otherwise the tick
     // after the end stores the last mode's row first.
     if (mixer_->Runner().ActiveStep() < 0) finishAfterTick_ = true;
 }
 
-void HeadlessRun::DeliveryAlarmChanged(const DeliveryAlarm& alarm)
+void HeadlessRun::On(const told::DeliveryAlarmChanged& news)
 {
-    if (alarm.Line.empty()) return;
-    out_ << "alarm;" << alarm.Line << std::endl;
-    runLog_.AddAlarm(alarm.Time, alarm.Line);
-    trace_.AddMarker(alarm.Time, std::string("Gas ") + alarm.Gas + (alarm.Short ? " short" : " recovered"));
+    if (news.Alarm.Line.empty()) return;
+    out_ << "alarm;" << news.Alarm.Line << std::endl;
+    runLog_.AddAlarm(news.Alarm.Time, news.Alarm.Line);
+    trace_.AddMarker(news.Alarm.Time, std::string("Gas ") + news.Alarm.Gas + (news.Alarm.Short ? " short" : " recovered"));
 }
 
-void HeadlessRun::MixerAlarmChanged(const MixerAlarm& alarm)
+void HeadlessRun::On(const told::MixerAlarmChanged& news)
 {
-    out_ << "alarm;" << alarm.Line << std::endl;
-    runLog_.AddAlarm(alarm.Time, alarm.Line);
-    trace_.AddMarker(alarm.Time, alarm.Line);
+    out_ << "alarm;" << news.Alarm.Line << std::endl;
+    runLog_.AddAlarm(news.Alarm.Time, news.Alarm.Line);
+    trace_.AddMarker(news.Alarm.Time, news.Alarm.Line);
 }
 
-void HeadlessRun::StoppedForLostLine(const std::string&) { lineLost_ = true; }
+void HeadlessRun::On(const told::StoppedForLostLine&) { lineLost_ = true; }
 
-void HeadlessRun::PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined)
+void HeadlessRun::On(const told::PlanAdopted& news)
 {
-    if (!defined) return;
+    if (!news.Defined) return;
     const MixerSnapshot mixer = mixer_->Snapshot();
-    const std::optional<TAdoptedPlan> adopted = PlanAgain(mixer, report, gasAPpm, h2oPpm, mixer.GasBLimit);
-    runLog_.AddPlan(AppliedPlanOf(mixer_->WallClock().Now(), report, gasAPpm, h2oPpm, adopted, accuracy_));
-    requestedA_ = gasAPpm;
-    requestedH2O_ = h2oPpm;
+    const std::optional<TAdoptedPlan> adopted = PlanAgain(mixer, news.Report, news.GasAPpm, news.H2OPpm, mixer.GasBLimit);
+    runLog_.AddPlan(AppliedPlanOf(mixer_->WallClock().Now(), news.Report, news.GasAPpm, news.H2OPpm, adopted, accuracy_));
+    requestedA_ = news.GasAPpm;
+    requestedH2O_ = news.H2OPpm;
 }
 
 bool HeadlessRun::WriteReport(const std::string& path)
@@ -190,7 +190,7 @@ bool HeadlessRun::WriteReport(const std::string& path)
     return false;
 }
 
-void HeadlessRun::Ticked()
+void HeadlessRun::On(const told::Ticked&)
 {
     if (rowLine_) out_ << *rowLine_ << std::endl;
     rowLine_.reset();

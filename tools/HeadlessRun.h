@@ -25,7 +25,7 @@ namespace gasmixer {
 // "safe;..." or "unsafe;WHAT" on `out`, the same in words on `err`.
 void TellOutcome(const CloseOutcome& outcome, std::ostream& out, std::ostream& err);
 
-class HeadlessRun final : public MixerView {
+class HeadlessRun final : public MixerEventHandler<HeadlessRun> {
 public:
     // Unsafe: the equipment was not confirmed safe at the end, or a lost line stopped the run.
     enum Status { Succeeded = 0, Failed = 1, BadInput = 2, Unsafe = 3 };
@@ -53,18 +53,18 @@ public:
     // remembered one, after the table is saved.
     void SetAccuracy(const TAccuracySettings& accuracy) { accuracy_ = accuracy; }
 
-    void SetupFeedback(const std::string& line) override;
-    void Error(const std::string& message) override;
-    void GridRowWritten(int row, const std::vector<std::string>& cells) override;
-    void RowStored(int row, const RecordRow& record) override;
-    void ProgramStepStarted(const ScheduledStep& entry) override;
-    void ProgramEnded(const std::string& line) override;
-    void Saved(const std::string& path, bool ok) override;
-    void DeliveryAlarmChanged(const DeliveryAlarm& alarm) override;
-    void MixerAlarmChanged(const MixerAlarm& alarm) override;
-    void StoppedForLostLine(const std::string& line) override;
-    void PlanAdopted(const std::vector<std::string>& report, int gasAPpm, int h2oPpm, bool defined) override;
-    void Ticked() override;
+    void On(const told::SetupFeedback& news);
+    void On(const told::Error& news);
+    void On(const told::GridRowWritten& news);
+    void On(const told::RowStored& news);
+    void On(const told::ProgramStepStarted& news);
+    void On(const told::ProgramEnded& news);
+    void On(const told::Saved& news);
+    void On(const told::DeliveryAlarmChanged& news);
+    void On(const told::MixerAlarmChanged& news);
+    void On(const told::StoppedForLostLine& news);
+    void On(const told::PlanAdopted& news);
+    void On(const told::Ticked&);
 
 private:
     void ChooseSavePath();

@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         return 2;
     }
     ManualClock clock(EncodeDateTime(2026, 12, 11, 9, 30, 0));
-    MixerView view;
+    SilentMixerView view;
     TMixer mixer({.clock = clock,
                   .monotonic = clock,
                   .sleep = [&clock](std::uint32_t ms) { clock.Advance(ms * OneSecond / 1000); },

@@ -245,16 +245,16 @@ TEST_F(ModeButtonsTest, DeliveryAlarmsShowUnderTheStatusAndOnThePlot)
         return labels;
     };
     EXPECT_TRUE(form->LabelDeliveryWarning->isHidden());
-    form->DeliveryAlarmChanged({'A', true, "Gas A delivery short: 0.000 000 g of 0.500 000 g in the last minute",
-                                clock.Now()});
-    form->DeliveryAlarmChanged({'B', true, "Gas B delivery short: 0.100 000 g of 1.000 000 g in the last minute",
-                                clock.Now()});
+    form->Tell(told::DeliveryAlarmChanged{{'A', true, "Gas A delivery short: 0.000 000 g of 0.500 000 g in the last minute",
+                                clock.Now()}});
+    form->Tell(told::DeliveryAlarmChanged{{'B', true, "Gas B delivery short: 0.100 000 g of 1.000 000 g in the last minute",
+                                clock.Now()}});
     EXPECT_FALSE(form->LabelDeliveryWarning->isHidden());
     EXPECT_EQ(form->LabelDeliveryWarning->text(), "Gas A delivery short\nGas B delivery short");
 
-    form->DeliveryAlarmChanged({'A', false, "Gas A delivery recovered", clock.Now()});
+    form->Tell(told::DeliveryAlarmChanged{{'A', false, "Gas A delivery recovered", clock.Now()}});
     EXPECT_EQ(form->LabelDeliveryWarning->text(), "Gas B delivery short");
-    form->DeliveryAlarmChanged({'B', false, {}, clock.Now()});
+    form->Tell(told::DeliveryAlarmChanged{{'B', false, {}, clock.Now()}});
     EXPECT_TRUE(form->LabelDeliveryWarning->isHidden());
     EXPECT_EQ(markers(), (std::vector<std::string>{"Reset", "Gas A short", "Gas B short", "Gas A recovered"}))
         << "after the Reset of the opening preview";

@@ -21,11 +21,11 @@ namespace {
 using namespace std::chrono_literals;
 
 // Counts what the mixer tells from its thread.
-class CountingView final : public MixerView {
+class CountingView final : public MixerEventHandler<CountingView> {
 public:
-    void Ticked() override { ++ticks; }
-    void RelayBoardChecked(bool ok) override { relayBoardOk = ok; }
-    void MfcChecked(bool ok) override { mfcOk = ok; }
+    void On(const told::Ticked&) { ++ticks; }
+    void On(const told::RelayBoardChecked& news) { relayBoardOk = news.Ok; }
+    void On(const told::MfcChecked& news) { mfcOk = news.Ok; }
     std::atomic<int> ticks = 0;
     std::atomic<bool> relayBoardOk = false;
     std::atomic<bool> mfcOk = false;

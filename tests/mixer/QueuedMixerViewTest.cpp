@@ -16,15 +16,15 @@
 namespace gasmixer::test {
 namespace {
 
-class RecordingView final : public MixerView {
+class RecordingView final : public MixerEventHandler<RecordingView> {
 public:
-    void StatusText(const std::string& text) override
+    void On(const told::StatusText& news)
     {
-        if (text == "fails") throw std::runtime_error("could not show it");
-        told.push_back(text);
+        if (news.Text == "fails") throw std::runtime_error("could not show it");
+        told.push_back(news.Text);
     }
-    void DevFeedback(const std::string& line) override { told.push_back(line); }
-    void Error(const std::string& message) override { errors.push_back(message); }
+    void On(const told::DevFeedback& news) { told.push_back(news.Line); }
+    void On(const told::Error& news) { errors.push_back(news.Message); }
 
     std::vector<std::string> told;
     std::vector<std::string> errors;
@@ -36,10 +36,10 @@ TEST(QueuedMixerView, NewsFromAnotherThreadArrivesInOrderAndAFailureHoldsNothing
     QObject context;
     QueuedMixerView view(window, context);
     std::thread mixer([&view] {
-        view.DevFeedback("first");
-        view.StatusText("fails");
-        view.StatusText("Dilution");
-        view.DevFeedback("last");
+        view.Tell(told::DevFeedback{"first"});
+        view.Tell(told::StatusText{"fails"});
+        view.Tell(told::StatusText{"Dilution"});
+        view.Tell(told::DevFeedback{"last"});
     });
     mixer.join();
     EXPECT_TRUE(window.told.empty()) << "nothing is shown on the mixer's thread";
@@ -48,7 +48,7 @@ TEST(QueuedMixerView, NewsFromAnotherThreadArrivesInOrderAndAFailureHoldsNothing
     EXPECT_EQ(window.told, (std::vector<std::string>{"first", "Dilution", "last"}));
     EXPECT_EQ(window.errors, std::vector<std::string>{"could not show it"});
 
-    view.DevFeedback("told on the window's own thread");
+    view.Tell(told::DevFeedback{"told on the window's own thread"});
     EXPECT_EQ(window.told.back(), "told on the window's own thread") << "at once";
 }
 

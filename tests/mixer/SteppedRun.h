@@ -20,7 +20,7 @@
 namespace gasmixer::test {
 
 // What the mixer tells, as a run on the test's thread sees it.
-class RecordingView final : public MixerView {
+class RecordingView final : public MixerEventHandler<RecordingView> {
 public:
     // whileWorkerStops: called at each caption of a wait for the wetting
     // worker, as time passes while the window shows it.
@@ -29,26 +29,26 @@ public:
     {
     }
 
-    void DevFeedback(const std::string& line) override { Lines.push_back(line); }
-    void SetupFeedback(const std::string& line) override { SetupLines.push_back(line); }
-    void StatusText(const std::string& text) override { Status = text; }
-    void Transition(const ModeTransition& transition) override { Transitions.push_back(transition); }
-    void MixerAlarmChanged(const MixerAlarm& alarm) override { MixerAlarms.push_back(alarm); }
-    void StoppedForLostLine(const std::string& line) override { StoppedLines.push_back(line); }
-    void StateChanged(const MixerSnapshot& snapshot) override { Told = snapshot; }
-    void PlanAdopted(const std::vector<std::string>&, int, int, bool) override { StateAtAdoption = Told; }
-    void Error(const std::string& message) override { Errors.push_back(message); }
-    void WorkerStopWaiting(const std::string&) override { whileWorkerStops_(); }
-    void RelayBoardChecked(bool ok) override { RelayBoardOk = ok; }
-    void MfcChecked(bool ok) override { MfcOk = ok; }
-    void RowStored(int, const RecordRow& row) override
+    void On(const told::DevFeedback& news) { Lines.push_back(news.Line); }
+    void On(const told::SetupFeedback& news) { SetupLines.push_back(news.Line); }
+    void On(const told::StatusText& news) { Status = news.Text; }
+    void On(const told::Transition& news) { Transitions.push_back(news); }
+    void On(const told::MixerAlarmChanged& news) { MixerAlarms.push_back(news.Alarm); }
+    void On(const told::StoppedForLostLine& news) { StoppedLines.push_back(news.Line); }
+    void On(const told::StateChanged& news) { Told = news.Snapshot; }
+    void On(const told::PlanAdopted&) { StateAtAdoption = Told; }
+    void On(const told::Error& news) { Errors.push_back(news.Message); }
+    void On(const told::WorkerStopWaiting&) { whileWorkerStops_(); }
+    void On(const told::RelayBoardChecked& news) { RelayBoardOk = news.Ok; }
+    void On(const told::MfcChecked& news) { MfcOk = news.Ok; }
+    void On(const told::RowStored& news)
     {
         RowsAt.push_back(clock_.Elapsed());
-        Rows.push_back(row);
+        Rows.push_back(news.Record);
     }
-    void DeliveryAlarmChanged(const DeliveryAlarm& alarm) override
+    void On(const told::DeliveryAlarmChanged& news)
     {
-        Alarms.push_back({alarm, clock_.Elapsed()});
+        Alarms.push_back({news.Alarm, clock_.Elapsed()});
     }
 
     struct SeenAlarm {

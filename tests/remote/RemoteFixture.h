@@ -20,12 +20,12 @@
 namespace gasmixer::test {
 
 // The Debug tab's lines, told from the mixer's thread.
-class DebugLines final : public MixerView {
+class DebugLines final : public MixerEventHandler<DebugLines> {
 public:
-    void DevFeedback(const std::string& line) override
+    void On(const told::DevFeedback& news)
     {
         const std::lock_guard lock(mutex_);
-        lines_.push_back(line);
+        lines_.push_back(news.Line);
     }
     std::vector<std::string> Lines() const
     {

@@ -14,9 +14,9 @@ TEST(HeadlessRun, PrintsEachDeliveryAlarmLineOnItsOwnLine)
     std::ostringstream out;
     std::ostringstream err;
     HeadlessRun run(RunOptions{}, out, err);
-    run.DeliveryAlarmChanged({'A', true, "Gas A delivery short: 0.000 000 g of 0.500 000 g in the last minute", 0.0});
-    run.DeliveryAlarmChanged({'A', false, "Gas A delivery recovered", 0.0});
-    run.DeliveryAlarmChanged({'B', false, {}, 0.0});
+    run.Tell(told::DeliveryAlarmChanged{{'A', true, "Gas A delivery short: 0.000 000 g of 0.500 000 g in the last minute", 0.0}});
+    run.Tell(told::DeliveryAlarmChanged{{'A', false, "Gas A delivery recovered", 0.0}});
+    run.Tell(told::DeliveryAlarmChanged{{'B', false, {}, 0.0}});
     EXPECT_EQ(out.str(),
               "alarm;Gas A delivery short: 0.000 000 g of 0.500 000 g in the last minute\n"
               "alarm;Gas A delivery recovered\n");
