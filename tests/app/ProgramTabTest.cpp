@@ -54,6 +54,7 @@ protected:
         int GasAPpm;  // the fields as the operation found them
         int H2OPpm;
         double GasBLimit;
+        TMixerState Mode;  // as the operation left it
         bool operator==(const Pressed&) const = default;
     };
 
@@ -67,23 +68,10 @@ protected:
         ChooseFakePorts();
         page = form->TabSheetProgram;
         runner = &form->Mixer().Runner();
-        // The mode buttons set Mode as the operator's press would.
         form->OperationPressedHook = [this](int step, ProgramOperation operation) {
             pressed.push_back({step, operation, form->RtIntegerEditGasAPPM->Value(), form->RtIntegerEditH2Oppm->Value(),
-                               form->RtNumericUpDn1->Value()});
-            MixerTestAccess::ForceMode(form->Mixer(), ModeOf(operation));
+                               form->RtNumericUpDn1->Value(), form->Mixer().Snapshot().Mode});
         };
-    }
-
-    static TMixerState ModeOf(ProgramOperation operation)
-    {
-        switch (operation) {
-        case ProgramOperation::ApplyMixture: return TMixerState::Dilution;
-        case ProgramOperation::Flush: return TMixerState::Flushing;
-        case ProgramOperation::Bypass: return TMixerState::Bypass;
-        case ProgramOperation::Stop: break;
-        }
-        return TMixerState::Standby;
     }
 
     void StartProgram(const std::string& text)
@@ -141,7 +129,6 @@ TEST_F(ProgramTabTest, EachStepStartsOnTimeWithItsValuesAndTheProgramEndsWithSto
     PollAt(119.99);
     ASSERT_EQ(pressed.size(), 1u);
     PollAt(120);
-    MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Standby);  // the flush sequence ends by itself
     PollAt(120.5);
     PollAt(121);
     EXPECT_EQ(form->RtIntegerEditGasBPPM->Value(), 989500);
@@ -151,10 +138,10 @@ TEST_F(ProgramTabTest, EachStepStartsOnTimeWithItsValuesAndTheProgramEndsWithSto
     EXPECT_FALSE(runner->Running());
 
     const std::vector<Pressed> expected{
-        {0, ProgramOperation::ApplyMixture, 2000, 0, limit},
-        {1, ProgramOperation::Flush, 2000, 0, limit},
-        {2, ProgramOperation::ApplyMixture, 500, 10000, 0.25},
-        {3, ProgramOperation::Stop, 500, 10000, 0.25},
+        {0, ProgramOperation::ApplyMixture, 2000, 0, limit, TMixerState::Dilution},
+        {1, ProgramOperation::Flush, 2000, 0, limit, TMixerState::Flushing},
+        {2, ProgramOperation::ApplyMixture, 500, 10000, 0.25, TMixerState::Dilution},
+        {3, ProgramOperation::Stop, 500, 10000, 0.25, TMixerState::Standby},
     };
     EXPECT_EQ(pressed, expected);
     EXPECT_EQ(LastMemoLine(), "Program finished.");
@@ -221,10 +208,14 @@ TEST_F(ProgramTabTest, EachStairAndPassIsPressedWithItsValuesAndTheStatusCountsP
     PollAt(9);
     const double limit = form->RtNumericUpDn1->Value();
     const std::vector<Pressed> expected{
-        {0, ProgramOperation::ApplyMixture, 2000, 0, limit}, {1, ProgramOperation::ApplyMixture, 4000, 0, limit},
-        {1, ProgramOperation::ApplyMixture, 6000, 0, limit}, {0, ProgramOperation::ApplyMixture, 2000, 0, limit},
-        {1, ProgramOperation::ApplyMixture, 4000, 0, limit}, {1, ProgramOperation::ApplyMixture, 6000, 0, limit},
-        {3, ProgramOperation::Flush, 6000, 0, limit}, {3, ProgramOperation::Stop, 6000, 0, limit}};
+        {0, ProgramOperation::ApplyMixture, 2000, 0, limit, TMixerState::Dilution},
+        {1, ProgramOperation::ApplyMixture, 4000, 0, limit, TMixerState::Dilution},
+        {1, ProgramOperation::ApplyMixture, 6000, 0, limit, TMixerState::Dilution},
+        {0, ProgramOperation::ApplyMixture, 2000, 0, limit, TMixerState::Dilution},
+        {1, ProgramOperation::ApplyMixture, 4000, 0, limit, TMixerState::Dilution},
+        {1, ProgramOperation::ApplyMixture, 6000, 0, limit, TMixerState::Dilution},
+        {3, ProgramOperation::Flush, 6000, 0, limit, TMixerState::Flushing},
+        {3, ProgramOperation::Stop, 6000, 0, limit, TMixerState::Standby}};
     EXPECT_EQ(pressed, expected);
     const std::vector<std::string> memo = Lines(form->MemoDevFeedback->toPlainText());
     EXPECT_NE(std::find(memo.begin(), memo.end(), "Program step 2 of 4, pass 2 of 2, stair 1 of 2: 4000 ppm A, 0 ppm H2O."),
