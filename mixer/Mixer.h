@@ -175,24 +175,6 @@ public:
     // The operator does not want it: not offered again.
     void ForgetUnclosedEquipment(const OpenEquipment& equipment);
 
-    // ---- Devices, as the tick and the operations use them
-    void SetValvePositions(int iV1O, int iV2O, int iV3O, int iV4O, int iV5O, int iV6O);
-    void SetMFCFlow(std::uint32_t Address, double Flow);
-    void ResetRetrieveTotalizers();
-    void ReadTotalizers();
-    void ConstantFlowA();
-    void ConstantFlowB();
-    void AinBPulse();
-    void BinAPulse();
-    void StartWettingThread();
-    void StopThread();
-    // The worker's trace lines so far; each tick begins with it.
-    void TakeWorkerResults();
-    // The wet time up to now. Taken with the totalizers, so that a row counts
-    // gas B and the water it carried over the same time.
-    void ReadWetTime();
-    void StoreData();
-
     // The mixture program on this mixer.
     ProgramRunner& Runner() { return *runner_; }
 
@@ -211,6 +193,25 @@ public:
 private:
     // Tests and benches make the states an operator cannot, by name.
     friend class MixerTestAccess;
+
+    // ---- Devices, as the tick and the operations use them; tests reach them
+    // through MixerTestAccess
+    void SetValvePositions(int iV1O, int iV2O, int iV3O, int iV4O, int iV5O, int iV6O);
+    void SetMFCFlow(std::uint32_t Address, double Flow);
+    void ResetRetrieveTotalizers();
+    void ReadTotalizers();
+    void ConstantFlowA();
+    void ConstantFlowB();
+    void AinBPulse();
+    void BinAPulse();
+    void StartWettingThread();
+    void StopThread();
+    // The worker's trace lines so far; each tick begins with it.
+    void TakeWorkerResults();
+    // The wet time up to now. Taken with the totalizers, so that a row counts
+    // gas B and the water it carried over the same time.
+    void ReadWetTime();
+    void StoreData();
 
     // ---- The state of a run
     TMixerState Mode = TMixerState::Unknown;

@@ -52,6 +52,17 @@ public:
                   mixer.ColumnInfo[static_cast<std::size_t>(second)].ColID);
     }
 
+    // The devices and the tick's steps, one at a time, as the tick would.
+    static void SetValvePositions(TMixer& mixer, int v1, int v2, int v3, int v4, int v5, int v6)
+    {
+        mixer.SetValvePositions(v1, v2, v3, v4, v5, v6);
+    }
+    static void SetMFCFlow(TMixer& mixer, std::uint32_t address, double flow) { mixer.SetMFCFlow(address, flow); }
+    static void StartWettingThread(TMixer& mixer) { mixer.StartWettingThread(); }
+    static void StopThread(TMixer& mixer) { mixer.StopThread(); }
+    static void TakeWorkerResults(TMixer& mixer) { mixer.TakeWorkerResults(); }
+    static void StoreData(TMixer& mixer) { mixer.StoreData(); }
+
     // Null when none runs, or no journal is kept.
     static TThreadWetting* WettingThread(TMixer& mixer) { return mixer.WettingThread.get(); }
     static TRecordJournal* Journal(TMixer& mixer) { return mixer.Journal.get(); }

@@ -24,7 +24,7 @@ TEST_F(RecordsTest, TheFirstStoreFillsTheResetRowAndLaterOnesAppend)
     ASSERT_EQ(Cell("Mode", 1), "Reset");
 
     clock.Advance(90 * OneSecond);
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 2)
         << "the start-up row is filled, not appended to";
     EXPECT_EQ(Cell("Time", 1), "09:31:30");
@@ -41,7 +41,7 @@ TEST_F(RecordsTest, TheFirstStoreFillsTheResetRowAndLaterOnesAppend)
 
     clock.Advance(OneSecond);
     MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Bypass);
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     ASSERT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 3);
     EXPECT_EQ(Cell("Method", 2), "Dry B");
     EXPECT_EQ(Cell("Time", 2), "09:31:31");
@@ -51,13 +51,13 @@ TEST_F(RecordsTest, TheFirstStoreFillsTheResetRowAndLaterOnesAppend)
 TEST_F(RecordsTest, ARowAfterAPlannerResetGoesBelowIt)
 {
     RunDilution(0.1, 1.0);
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     form->RtNumericUpDn1Click(form->RtNumericUpDn1);  // a new calculation marks the table
     const int resetRow = MixerTestAccess::RecordGrid(form->Mixer()).RowCount() - 1;
     ASSERT_EQ(Cell("Mode", resetRow), "Reset");
     ASSERT_EQ(Cell("Time", resetRow), "");
 
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), resetRow + 2);
     EXPECT_EQ(Cell("Mode", resetRow), "Reset");
     EXPECT_EQ(Cell("Mode", resetRow + 1), "Dilution");
@@ -66,8 +66,8 @@ TEST_F(RecordsTest, ARowAfterAPlannerResetGoesBelowIt)
 TEST_F(RecordsTest, FailedTotalizerReadsStoreTheRowWithEmptyNumbers)
 {
     RunDilution(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
-    form->Mixer().StoreData();
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
+    MixerTestAccess::StoreData(form->Mixer());
 
     ASSERT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 3);
     EXPECT_EQ(Cell("Time", 2), "09:30:00");
@@ -90,7 +90,7 @@ TEST_F(RecordsTest, ClearingTheGasesWhileTheMixerRunsLeavesItsRowsWhole)
     const auto storeRow = [this] {
         MixerTestAccess::CountGrams(form->Mixer(), 'A', 0.032);
         MixerTestAccess::CountGrams(form->Mixer(), 'B', 28.0);
-        form->Mixer().StoreData();
+        MixerTestAccess::StoreData(form->Mixer());
         std::vector<std::string> cells;
         const TRecordGrid& grid = MixerTestAccess::RecordGrid(form->Mixer());
         grid.ReadRow(grid.RowCount() - 1, cells);
@@ -113,7 +113,7 @@ TEST_F(RecordsTest, CellsGoWhereTheColumnTableSays)
 {
     RunDilution(0.032, 28.0);
     MixerTestAccess::SwapColumns(form->Mixer(), 3, 4);  // Gas A into column 4
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(4, 1), "0.032 000");
     EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(3, 1), "28.000 000");
 }
@@ -123,7 +123,7 @@ TEST_F(RecordsTest, EachStoredRowIsHandedOn)
     std::vector<RecordRow> rows;
     form->RowStoredHook = [&rows](const RecordRow& row) { rows.push_back(row); };
     RunDilution(0.032, 28.0);
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_DOUBLE_EQ(rows[0].Time(), clock.Now());
     EXPECT_EQ(rows[0].Mode, "Dilution");
@@ -136,11 +136,11 @@ TEST_F(RecordsTest, TheJournalHoldsTheTableAsTheSavedFileWritesIt)
 {
     RunDilution(0.032, 28.0);
     form->Mixer().PreviewShown("first plan\n");
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     clock.Advance(OneSecond);
     // A second plan and its reset row, after the journal began.
     form->Mixer().PreviewShown("Plan \"two\"; 20 \u00baC\r\n\n");
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     ASSERT_TRUE(MixerTestAccess::Journal(form->Mixer()));
     MixerTestAccess::Journal(form->Mixer())->WaitIdle();
     const std::filesystem::path journalFolder = stateHome / "gasmixer";
@@ -163,7 +163,7 @@ TEST_F(RecordsTest, AJournalFolderThatCannotBeMadeIsReportedOnceAndStoringGoesOn
     MakeForm();
     RunDilution(0.1, 1.0);
     for (int i = 0; i < 3; ++i) {
-        form->Mixer().StoreData();
+        MixerTestAccess::StoreData(form->Mixer());
         MixerTestAccess::Journal(form->Mixer())->WaitIdle();
         QApplication::processEvents();
     }
@@ -189,7 +189,7 @@ TEST_F(RecordsTest, ScreenshotOfTheMadeMixtureTab)
         MixerTestAccess::CountGrams(form->Mixer(), 'A', form->Mixer().Snapshot().TotalizerA.Value + 0.00021);
         MixerTestAccess::CountGrams(form->Mixer(), 'B', form->Mixer().Snapshot().TotalizerB.Value + 0.0712);
         clock.Advance(OneSecond);
-        form->Mixer().StoreData();
+        MixerTestAccess::StoreData(form->Mixer());
     }
     form->PageControl1->SetActivePageIndex(2);
     QApplication::processEvents();

@@ -70,7 +70,7 @@ protected:
                 form->Save(folder / "saved.csv");
                 FinishSaves();
             }
-            form->Mixer().StoreData();
+            MixerTestAccess::StoreData(form->Mixer());
             clock.Advance(OneSecond);
         }
     }

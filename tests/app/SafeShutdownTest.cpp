@@ -4,6 +4,7 @@
 #include "SimulatorLogs.h"
 
 #include "app/QtOperatorDialogs.h"
+#include "mixer/MixerTestAccess.h"
 #include "mixer/RelayLine.h"
 #include "mixer/SafeState.h"
 #include "mixer/SignalBridge.h"
@@ -69,7 +70,7 @@ protected:
 TEST_P(StopSignalTest, ClosesTheWindowFromTheEventLoopWithTheValvesClosed)
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
-    form->Mixer().SetValvePositions(1, 1, 0, 0, 0, 1);
+    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 1);
     SettleRelayBoardOf(host);
     ASSERT_EQ(ValveMasksOf(host).back(), 35);
     const auto bridge = BridgeClosingTheWindow();
@@ -112,9 +113,9 @@ TEST_F(StopSignalOnEquipmentTest, TermLeavesAllValvesClosedAndBothSetpointsAtZer
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
-    form->Mixer().SetValvePositions(1, 1, 0, 0, 0, 1);
-    form->Mixer().SetMFCFlow(1, 0.05);
-    form->Mixer().SetMFCFlow(2, 0.5);
+    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 1);
+    MixerTestAccess::SetMFCFlow(form->Mixer(), 1, 0.05);
+    MixerTestAccess::SetMFCFlow(form->Mixer(), 2, 0.5);
     ASSERT_FLOAT_EQ(host.Mfc(2).Setpoint(), 0.5f);
     const auto bridge = BridgeClosingTheWindow();
 
@@ -162,7 +163,7 @@ TEST_F(StopSignalOnEquipmentTest, AnUnconfirmedCloseIsToldAndASecondSignalIsNote
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
-    form->Mixer().SetValvePositions(1, 1, 0, 0, 0, 1);
+    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 1);
     host.RelayBoard().Faults().Set({sim::FaultKind::Silent});
     form->StopBySignal(SIGTERM);
     form->StopBySignal(SIGINT);  // the close ran at once: this one finds it over

@@ -51,8 +51,8 @@ TEST_F(SaveTest, ATableSavedBeforeAnyStoreEndsWithTheHeaderAndTheResetRow)
 TEST_F(SaveTest, ASpreadsheetReaderGetsBackTheGridLessItsBlanks)
 {
     RunDilution(0.000048, 1.234567);
-    form->Mixer().StoreData();
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
+    MixerTestAccess::StoreData(form->Mixer());
     const int method = ColumnIdOf(MixerTestAccess::ColumnInfo(form->Mixer()), "Method");
     MixerTestAccess::WriteCell(form->Mixer(), method, 2, "gas \"A; B\" mix \u00baC");
     form->Memo4->setPlainText(QStringLiteral("Gas \"A\"; gas B\n  indented; \"quoted\"\n"));
@@ -147,8 +147,8 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheRowsAndTheNextSaveWorks)
     };
 
     RunDilution(0.1, 1.0);
-    form->Mixer().StoreData();
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
+    MixerTestAccess::StoreData(form->Mixer());
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
         const std::vector<fs::path> leftovers(fs::directory_iterator(folder), fs::directory_iterator{});
@@ -180,7 +180,7 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheRowsAndTheNextSaveWorks)
 TEST_F(SaveTest, TheTableIsWrittenAsItWasAskedWhileTheRunGoesOn)
 {
     RunDilution(0.1, 1.0);
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
     std::promise<void> release;
     const std::shared_future<void> released = release.get_future().share();
     writeFile = [released](const std::string& path, const ContentProducer& content) {
@@ -190,8 +190,8 @@ TEST_F(SaveTest, TheTableIsWrittenAsItWasAskedWhileTheRunGoesOn)
     form->MemoDevFeedback->clear();
     form->Save(folder / "t.csv");
     const int rowsAsked = MixerTestAccess::RecordGrid(form->Mixer()).RowCount();
-    form->Mixer().StoreData();
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
+    MixerTestAccess::StoreData(form->Mixer());
     EXPECT_EQ(form->MemoDevFeedback->toPlainText().indexOf(QStringLiteral("Saving")), -1) << "the disk holds it";
 
     release.set_value();

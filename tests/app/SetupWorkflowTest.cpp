@@ -180,7 +180,7 @@ TEST_F(SetupWorkflowTest, AnEmptiedRelayListKeepsTheValidatedBoard)
     EXPECT_EQ(snapshot.RelayPort, host.RelayBoardPath());
     EXPECT_TRUE(snapshot.MFCOK);
     EXPECT_EQ(snapshot.MfcPort, host.MfcLinePath());
-    form->Mixer().SetValvePositions(1, 0, 0, 0, 0, 0);
+    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 0, 0, 0, 0, 0);
     SettleRelayBoardOf(host);
     EXPECT_EQ(ValveMasksOf(host).back(), 1) << "the valves go to the board that answered";
 }

@@ -1,5 +1,7 @@
 #include "Form1Fixture.h"
 
+#include "mixer/MixerTestAccess.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,7 +25,7 @@ TEST_F(ShutdownTest, StartupDrawsEveryValveClosed)
 TEST_F(ShutdownTest, ValvePositionsAreRememberedAndDrawnWhateverTheBoardSays)
 {
     ChooseFakePorts();
-    form->Mixer().SetValvePositions(1, 1, 0, 0, 0, 0x101);
+    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 0x101);
     EXPECT_EQ(form->Mixer().Snapshot().ValveState, (std::array<std::uint8_t, 6>{1, 1, 0, 0, 0, 1}))
         << "the low byte counts";
     EXPECT_FALSE(IsBlack(*form, ClosedBarPixel[0]));
@@ -33,7 +35,7 @@ TEST_F(ShutdownTest, ValvePositionsAreRememberedAndDrawnWhateverTheBoardSays)
 TEST_F(ShutdownTest, ClosingWithValidatedEquipmentClosesTheValves)
 {
     ChooseFakePorts();
-    form->Mixer().SetValvePositions(0, 0, 1, 0, 0, 0);
+    MixerTestAccess::SetValvePositions(form->Mixer(), 0, 0, 1, 0, 0, 0);
     form->close();
     EXPECT_EQ(form->Mixer().Snapshot().ValveState, (std::array<std::uint8_t, 6>{}));
     EXPECT_FALSE(form->isVisible());

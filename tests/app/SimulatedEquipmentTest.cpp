@@ -3,6 +3,7 @@
 #include "Form1Fixture.h"
 
 #include "controls/RtNumericUpDn.h"
+#include "mixer/MixerTestAccess.h"
 #include "sim/SimulatorHost.h"
 
 #include <QCheckBox>
@@ -121,9 +122,9 @@ TEST_F(SimulatedEquipmentTest, OneSilentControllerFailsTheIdentification)
 TEST_F(SimulatedEquipmentTest, ValveCommandsReachTheBoardAndClosingLeavesTheMixerSafe)
 {
     ValidateBothPorts();
-    form->Mixer().SetValvePositions(1, 1, 0, 0, 0, 1);
-    form->Mixer().SetMFCFlow(1, 0.05);
-    form->Mixer().SetMFCFlow(2, 0.5);
+    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 1);
+    MixerTestAccess::SetMFCFlow(form->Mixer(), 1, 0.05);
+    MixerTestAccess::SetMFCFlow(form->Mixer(), 2, 0.5);
     EXPECT_FLOAT_EQ(host.Mfc(1).Setpoint(), 0.05f);
     EXPECT_FLOAT_EQ(host.Mfc(2).Setpoint(), 0.5f);
 

@@ -112,7 +112,7 @@ TEST_F(UncertaintyView, TheRunReportIsSavedAsAPdf)
     SyncWithMixer();
     RunDilution(0.002286 * 6, 6.0);
     MixerTestAccess::StartTotalizer(form->Mixer(), 'B', clock.Elapsed() - 6 * OneMinute);
-    form->Mixer().StoreData();
+    MixerTestAccess::StoreData(form->Mixer());
 
     const std::string path = (folder / "report.pdf").string();
     dialogs.SaveAnswers.push_back(path);

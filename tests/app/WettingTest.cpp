@@ -80,7 +80,7 @@ protected:
     {
         timing.HoldAt(0.0);
         MixerTestAccess::ForceWettingFraction(form->Mixer(), fraction);
-        form->Mixer().StartWettingThread();
+        MixerTestAccess::StartWettingThread(form->Mixer());
     }
 
     // Serves the worker's hand-overs until `done`; fails rather than hangs.
@@ -103,7 +103,7 @@ protected:
 
     std::vector<std::string> TraceLines()
     {
-        form->Mixer().TakeWorkerResults();
+        MixerTestAccess::TakeWorkerResults(form->Mixer());
         std::vector<std::string> lines;
         for (const std::string& line : Lines(form->MemoDevFeedback->toPlainText())) {
             if (line.starts_with("I:")) lines.push_back(line);
@@ -193,7 +193,7 @@ TEST_F(WettingTest, TheCycleLawRunsAsAnnouncedAtEveryFraction)
             EXPECT_LE(switched, static_cast<int>(lines.size()) / 2);
         }
         timing.Release();
-        form->Mixer().StopThread();
+        MixerTestAccess::StopThread(form->Mixer());
     }
 }
 
@@ -237,7 +237,7 @@ TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
         captions.push_back(title);
         timing.Release();
     });
-    form->Mixer().StopThread();
+    MixerTestAccess::StopThread(form->Mixer());
 
     ASSERT_FALSE(captions.empty());
     EXPECT_EQ(captions[0], QStringLiteral("Waiting valve operations to finish"));
@@ -264,7 +264,7 @@ TEST_F(WettingTest, StopWithoutAWorkerChangesNothing)
 {
     MixerTestAccess::MarkMethodStarted(form->Mixer());
     const QString caption = form->windowTitle();
-    form->Mixer().StopThread();
+    MixerTestAccess::StopThread(form->Mixer());
     EXPECT_EQ(form->windowTitle(), caption);
     EXPECT_TRUE(form->Mixer().Snapshot().MethodStarted);
     EXPECT_TRUE(form->ButtonStop->isEnabled());
@@ -285,7 +285,7 @@ TEST_F(WettingTest, OnTheFakePortTheCyclesGoOnWithoutTheBoard)
     ASSERT_EQ(lines.size(), 6u);
     for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(Parse(lines[i]).previous, 0.90) << lines[i];
     timing.Release();
-    form->Mixer().StopThread();
+    MixerTestAccess::StopThread(form->Mixer());
     EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
 }
 
@@ -315,7 +315,7 @@ TEST_F(WettingTest, AFailingBoardNeitherStallsTheCyclesNorTheStop)
         EXPECT_LE(ValveMasks().size(), sent + 1) << "at most the exchange that made it vanish";
         EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0) << "the reading stays due";
         timing.Release();
-        form->Mixer().StopThread();
+        MixerTestAccess::StopThread(form->Mixer());
         EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
         host.RelayBoard().Faults().Set({});
     }
@@ -325,7 +325,7 @@ TEST_F(WettingTest, ClosingTheWindowStopsTheWorkerBeforeTheShutDown)
 {
     ChooseSimulatedBoard();
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
-    form->Mixer().SetMFCFlow(2, 0.5);
+    MixerTestAccess::SetMFCFlow(form->Mixer(), 2, 0.5);
     Start(0.3);
     RunUntilHeldAt(4.0);
     timing.Release();
@@ -344,8 +344,8 @@ TEST_F(WettingTest, ClosingWhileAStopIsAwaitedShutsDownOnceTheStopIsOver)
 {
     ChooseSimulatedBoard();
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
-    form->Mixer().SetMFCFlow(1, 0.05);
-    form->Mixer().SetMFCFlow(2, 0.5);
+    MixerTestAccess::SetMFCFlow(form->Mixer(), 1, 0.05);
+    MixerTestAccess::SetMFCFlow(form->Mixer(), 2, 0.5);
     Start(0.3);
     RunUntilHeldAt(0.5);
 
@@ -398,13 +398,13 @@ TEST_F(WettingRealTimeTest, WetPhasesLastTheirShareOfTheCycle)
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
     MixerTestAccess::ForceWettingFraction(form->Mixer(), 0.3);
-    form->Mixer().StartWettingThread();
+    MixerTestAccess::StartWettingThread(form->Mixer());
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (host.RelayBoard().ValveLog().size() < 4 && std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents();
         std::this_thread::sleep_for(10ms);
     }
-    form->Mixer().StopThread();
+    MixerTestAccess::StopThread(form->Mixer());
     const auto log = host.RelayBoard().ValveLog();
     ASSERT_GE(log.size(), 4u);
     for (std::size_t i = 0; i + 1 < log.size(); ++i) {

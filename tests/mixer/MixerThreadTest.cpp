@@ -79,8 +79,8 @@ TEST_F(MixerThreadTest, TicksByItselfAndRunsPostedCommandsInOrderBetweenTicks)
 TEST_F(MixerThreadTest, ItsEndLeavesTheMixerSafe)
 {
     Ready();
-    mixer.SetMFCFlow(2, 0.5);
-    mixer.SetValvePositions(0, 0, 1, 0, 0, 0);
+    MixerTestAccess::SetMFCFlow(mixer, 2, 0.5);
+    MixerTestAccess::SetValvePositions(mixer, 0, 0, 1, 0, 0, 0);
     {
         const MixerThread thread(mixer);
         mixer.Post([](TMixer& m) { m.ButtonBypassClick(); });
@@ -98,7 +98,7 @@ TEST_F(MixerThreadTest, TheWaterIsReadBesideTheWettingWorkerWithoutFailing)
 {
     Ready();
     MixerTestAccess::ForceWettingFraction(mixer, 0.5);
-    mixer.StartWettingThread();
+    MixerTestAccess::StartWettingThread(mixer);
     // Two seconds at least, and on until the worker has switched, which a
     // loaded machine may put off.
     const auto start = std::chrono::steady_clock::now();
@@ -113,7 +113,7 @@ TEST_F(MixerThreadTest, TheWaterIsReadBesideTheWettingWorkerWithoutFailing)
         EXPECT_EQ(response.ResponseLength, 2u) << "reading " << readings;
         ++readings;
     }
-    mixer.StopThread();
+    MixerTestAccess::StopThread(mixer);
     EXPECT_GT(readings, 10);
     EXPECT_GE(host.RelayBoard().ValveLog().size(), 2u) << "the worker switched meanwhile";
 }
