@@ -11,10 +11,9 @@
 #include "controls/RtFloatEdit.h"
 #include "controls/RtIntegerEdit.h"
 #include "controls/RtNumericUpDn.h"
-#include "mixer/MixerThread.h"
 #include "mixer/QueuedMixerView.h"
-#include "mixer/TeeMixerView.h"
 #include "remote/RemoteAccess.h"
+#include "session/MixerSession.h"
 #include "uncertainty/AccuracyStore.h"
 #include "uncertainty/MixtureUncertainty.h"
 
@@ -30,6 +29,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 
 namespace gasmixer {
 
@@ -61,12 +61,24 @@ constexpr const char* MemoTGDesignText =
 
 }  // namespace
 
-TForm1::TForm1(FormServices services, QWidget* parent)
+namespace {
+
+RemoteAccess& RemoteOf(MixerSession& session)
+{
+    if (!session.Remote()) throw std::logic_error("the window's session has no remote access");
+    return *session.Remote();
+}
+
+}  // namespace
+
+TForm1::TForm1(FormServices services, MixerSession& session, QWidget* parent)
     : QMainWindow(parent),
       services_(std::move(services)),
       errors_(services_.dialogs, [this](const std::string& line) {
           MemoDevFeedback->appendPlainText(QString::fromStdString(line));
-      })
+      }),
+      session_(session),
+      remote_(RemoteOf(session))
 {
     setWindowTitle(QStringLiteral("Tarnis - Ortiva prototype"));
     setFont(WindowFont());
@@ -82,28 +94,9 @@ TForm1::TForm1(FormServices services, QWidget* parent)
     BuildDebugTab();
     BuildProgramTab();
 
+    snapshot_ = session_.Snapshot();
     queuedView_ = std::make_unique<QueuedMixerView>(*this, *this);
-    remote_ = std::make_unique<RemoteAccess>(
-        accuracy_, RemoteHost{[this]() -> TMixer& { return *mixer_; }, services_.monotonic});
-    views_ = std::make_unique<TeeMixerView>(*queuedView_, remote_->View());
-    mixer_ = std::make_unique<TMixer>(MixerServices{.clock = services_.clock,
-                                                    .monotonic = services_.monotonic,
-                                                    .sleep = services_.sleep,
-                                                    .linePause = services_.linePause,
-                                                    .drawPercent = services_.drawPercent,
-                                                    .wettingTiming = services_.wettingTiming,
-                                                    .writeFile = services_.writeFile,
-                                                    .journalFolder = services_.journalFolder},
-                                      *views_);
-    snapshot_ = mixer_->Snapshot();
-    if (services_.mixerThread) {
-        mixerThread_ = std::make_unique<MixerThread>(*mixer_);
-    } else {
-        // Commands run at once, or after the tick that is running.
-        mixer_->SetWake([mixer = mixer_.get()] {
-            if (!mixer->Ticking()) mixer->RunPending();
-        });
-    }
+    session_.Attach(*queuedView_);
     WireEvents();
     FormCreate();
 }
@@ -112,14 +105,12 @@ TForm1::~TForm1()
 {
     // A close that comes now finds no window to close.
     shutdownOver_ = true;
-    // The mixer's shut-down runs on its thread before the thread ends.
-    if (mixerThread_) mixerThread_.reset();
-    else mixer_->Close();
+    session_.Detach(*queuedView_);
 }
 
 void TForm1::ReportError(const std::string& message) { errors_.Report(message); }
 
-void TForm1::Post(TMixer::Command command) { mixer_->Post(std::move(command)); }
+void TForm1::Post(TMixer::Command command) { session_.Post(std::move(command)); }
 
 void TForm1::WireEvents()
 {
@@ -184,7 +175,7 @@ void TForm1::FormCreate()
     TSideSplitter::SetPaneWidth(Memo4, Memo4StartWidth);
     accuracy_ = LoadRememberedAccuracy();
     GroupBoxAccuracy->SetSettings(accuracy_);
-    remote_->Model().SetAccuracy(accuracy_);
+    remote_.Model().SetAccuracy(accuracy_);
     MemoTG->setPlainText(QString::fromStdString(FlowLines(MemoTGDesignText)));
     PageControl1->SelectPageQuietly(0);
     for (int valve = 1; valve <= 6; ++valve) SetValveGraphics(valve, false);
@@ -224,7 +215,7 @@ void TForm1::FormClose()
     closed_ = true;
     RememberSetup();
     On(told::StatusText{"Closing the mixer"});
-    mixer_->PostUrgent([](TMixer& mixer) { mixer.Close(); });
+    session_.PostUrgent([](TMixer& mixer) { mixer.Close(); });
     // The mixer's own waits end within about 12 s; the window never outstays 15.
     QTimer::singleShot(ShutdownLimit, this, [this] {
         if (shutdownOver_) return;

@@ -35,7 +35,7 @@ class QTableView;
 
 namespace gasmixer {
 
-class MixerThread;
+class MixerSession;
 class RemoteAccess;
 class TRemoteGroup;
 class TAccuracyGroup;
@@ -56,14 +56,16 @@ struct TGasBLimitRange;
 // hour, so that a day-long run holds its memory flat after that.
 inline constexpr int FeedbackMemoLineLimit = 5000;
 
-// The one window: every control and the operator's event handlers. It shows
-// the mixer, which runs on a thread of its own, and forwards the operator's
-// actions to it as commands. Everything here runs on the window thread.
+// The one window: every control and the operator's event handlers. A
+// client of the session: it shows what the mixer tells and forwards the
+// operator's actions to it as commands. Everything here runs on the window
+// thread.
 class TForm1 final : public QMainWindow, public MixerEventHandler<TForm1> {
     Q_OBJECT
 public:
-    explicit TForm1(FormServices services, QWidget* parent = nullptr);
-    // Ends the mixer's thread after its shut-down.
+    // The session outlives the window and has its remote access.
+    TForm1(FormServices services, MixerSession& session, QWidget* parent = nullptr);
+    // Told nothing more from here on.
     ~TForm1() override;
 
     // An error that ended a window event or a mixer command or tick.
@@ -116,13 +118,8 @@ public:
     // A stop by signal: an open box closes unanswered and the window closes
     // as by its close button; during the shut-down the signal is only noted.
     void StopBySignal(int signalNumber);
-    // The mixer itself. Only where it runs on the window thread (tests that
-    // step its ticks by hand) may it be touched from here.
-    TMixer& Mixer() { return *mixer_; }
     // The mixer as last told.
     const MixerSnapshot& Snapshot() const { return snapshot_; }
-    // The remote access; its server, while on, serves on this thread.
-    RemoteAccess& Remote() { return *remote_; }
 
     // ---- What the mixer tells
     void On(const told::StateChanged& news);
@@ -327,12 +324,9 @@ private:
 
     FormServices services_;
     ErrorReporter errors_;
+    MixerSession& session_;
+    RemoteAccess& remote_;
     std::unique_ptr<MixerView> queuedView_;
-    // Made before the mixer and gone after it: the mixer tells both views.
-    std::unique_ptr<RemoteAccess> remote_;
-    std::unique_ptr<MixerView> views_;
-    std::unique_ptr<TMixer> mixer_;
-    std::unique_ptr<MixerThread> mixerThread_;
     MixerSnapshot snapshot_;
     TRecordGridModel* gridModel_ = nullptr;
     bool schematicShowPending_ = false;

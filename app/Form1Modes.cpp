@@ -1,11 +1,13 @@
 #include "app/Form1.h"
 
+#include "session/MixerSession.h"
+
 namespace gasmixer {
 
 // A mode button pressed by the operator ends a running program.
 void TForm1::ButtonStopClick()
 {
-    mixer_->PostUrgent([](TMixer& mixer) { mixer.ButtonStopClick(); });
+    session_.PostUrgent([](TMixer& mixer) { mixer.ButtonStopClick(); });
 }
 
 void TForm1::ButtonFlushClick()

@@ -23,7 +23,7 @@ void TForm1::RemoteSettingsChanged(const RemoteSettings& settings)
 {
     if (!services_.settingsPath.empty() && !WriteRemoteSettings(services_.settingsPath, settings))
         On(told::DevFeedback{"The remote access settings could not be written to " + services_.settingsPath});
-    const std::vector<std::string> lines = remote_->Apply(settings);
+    const std::vector<std::string> lines = remote_.Apply(settings);
     for (const std::string& line : lines) On(told::DevFeedback{line});
     GroupBoxRemote->ShowState(settings.Enabled ? lines : std::vector<std::string>{"Off"});
 }

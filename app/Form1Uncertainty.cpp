@@ -23,7 +23,7 @@ void TForm1::AccuracyChanged(const TAccuracySettings& accuracy)
 {
     accuracy_ = accuracy;
     RememberAccuracy(accuracy);
-    remote_->Model().SetAccuracy(accuracy);
+    remote_.Model().SetAccuracy(accuracy);
     // The plans aim with the bubbler's saturation estimate.
     SendSettings();
     if (planShown_) ShowPlanUncertainty(planShown_->Input, planShown_->Plan);

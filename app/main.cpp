@@ -6,6 +6,7 @@
 #include "common/OpenFileLimit.h"
 #include "mixer/SignalBridge.h"
 #include "mixer/SystemFormatSettings.h"
+#include "session/MixerSession.h"
 #include "instruments/PortListing.h"
 
 #include <QGuiApplication>
@@ -26,9 +27,13 @@ int main(int argc, char** argv)
     // Outlives the window, so no signal finds the default handlers back while
     // the mixer still shuts down.
     std::optional<gasmixer::SignalBridge> stopSignals;
+    // The window's accuracy reaches the remote access once it has read its own.
+    gasmixer::MixerSession session({.clock = clock}, {.remote = gasmixer::MixerSession::RemoteOptions{}});
+    session.StartThread();
     gasmixer::TForm1 Form1({.clock = clock, .listPorts = gasmixer::ListComPorts,
                              .dialogs = dialogs, .settingsPath = gasmixer::DefaultSettingsPath(),
-                             .api = gasmixer::ApiOption({argv + 1, argv + argc})});
+                             .api = gasmixer::ApiOption({argv + 1, argv + argc})},
+                           session);
     dialogs.SetParent(&Form1);
     application.SetErrorHandler([&Form1](const std::string& message) { Form1.ReportError(message); });
     // A stop by signal takes the window's own way out, so the mixer is left

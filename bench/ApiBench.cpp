@@ -54,7 +54,8 @@ constexpr auto GiveUpAfter = 30s;
 // The window's own remote access, served on the window thread.
 class ServedWindow {
 public:
-    explicit ServedWindow(TForm1& form) : remote_(form.Remote()), token_(form.GroupBoxRemote->Settings().ReadToken)
+    explicit ServedWindow(BenchMixer& mixer)
+        : remote_(*mixer.Session().Remote()), token_(mixer.Form().GroupBoxRemote->Settings().ReadToken)
     {
         if (!remote_.Port() || !remote_.Server()) throw std::runtime_error("the window does not serve");
         if (token_.empty()) throw std::runtime_error("the window has no read token");
@@ -345,7 +346,7 @@ int Run(Steady::duration length)
 {
     BenchMixer mixer(ListenAddress{"127.0.0.1", 0});
     mixer.Ready("O2", "N2");
-    ServedWindow served(mixer.Form());
+    ServedWindow served(mixer);
     Restart(mixer);
 
     bool met = StatusPart(served, length);

@@ -60,8 +60,12 @@ BenchMixer::BenchMixer(std::optional<ListenAddress> api)
     ::setenv("XDG_STATE_HOME", folder.c_str(), 1);
 
     const std::vector<TPortChoice> ports{host_.MfcLinePath(), host_.RelayBoardPath()};
-    form_ = std::make_unique<TForm1>(FormServices{
-        .clock = clock_, .listPorts = [ports] { return ports; }, .dialogs = dialogs_, .api = std::move(api)});
+    session_ = std::make_unique<MixerSession>(MixerServices{.clock = clock_},
+                                              MixerSession::Options{.remote = MixerSession::RemoteOptions{}});
+    session_->StartThread();
+    form_ = std::make_unique<TForm1>(
+        FormServices{.clock = clock_, .listPorts = [ports] { return ports; }, .dialogs = dialogs_, .api = std::move(api)},
+        *session_);
     Application().SetErrorHandler([this](const std::string& message) { form_->ReportError(message); });
     form_->show();
     QApplication::processEvents();
@@ -71,6 +75,7 @@ BenchMixer::~BenchMixer()
 {
     Application().SetErrorHandler({});
     form_.reset();
+    session_.reset();
     std::error_code ignored;
     std::filesystem::current_path(oldFolder_, ignored);
 }

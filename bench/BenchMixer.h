@@ -4,6 +4,7 @@
 #include "app/OperatorDialogs.h"
 #include "common/DateTime.h"
 #include "remote/ListenAddress.h"
+#include "session/MixerSession.h"
 #include "sim/SimulatorHost.h"
 #include "tests/support/AskMixer.h"
 
@@ -59,10 +60,11 @@ public:
     template <class Read>
     auto Ask(Read read)
     {
-        return test::AskMixer(form_->Mixer(), read);
+        return test::AskMixer(session_->Mixer(), read);
     }
 
     TForm1& Form() { return *form_; }
+    MixerSession& Session() { return *session_; }
     sim::SimulatorHost& Host() { return host_; }
     // Requests the simulated instruments have received on both lines so far.
     std::size_t FramesReceived() const { return framesReceived_; }
@@ -76,6 +78,7 @@ private:
     sim::SimulatorHost host_;
     SystemClock clock_;
     QuietDialogs dialogs_;
+    std::unique_ptr<MixerSession> session_;
     std::unique_ptr<TForm1> form_;
 };
 

@@ -57,22 +57,21 @@ int Run(double hours)
     SteppedInstruments stepped(start);
     const ManualClock& clock = stepped.Clock();
     QuietDialogs dialogs;
-    FormServices services{.clock = clock,
+    // The mixer runs on this thread, its ticks stepped here.
+    MixerSession session({.clock = clock,
                           .monotonic = clock,
-                          .listPorts = [] { return std::vector<TPortChoice>{}; },
-                          .dialogs = dialogs,
                           .sleep = stepped.Sleep(),
                           .linePause = [](std::uint32_t) {},
-                          .wettingTiming = stepped.WorkerTiming()};
-    services.journalFolder = (folder / "journal").string();
-    services.mixerThread = false;
-    TForm1 form(std::move(services));
-    stepped.Follow(form.Mixer());
+                          .wettingTiming = stepped.WorkerTiming(),
+                          .journalFolder = (folder / "journal").string()},
+                         {.remote = MixerSession::RemoteOptions{}});
+    TForm1 form({.clock = clock, .listPorts = [] { return std::vector<TPortChoice>{}; }, .dialogs = dialogs}, session);
+    stepped.Follow(session.Mixer());
     static_cast<GuardedApplication&>(*qApp).SetErrorHandler([&form](const std::string& m) { form.ReportError(m); });
     form.show();
     QApplication::processEvents();
 
-    TMixer& mixer = form.Mixer();
+    TMixer& mixer = session.Mixer();
     mixer.ChoosePorts(sim::InProcessInstruments::RelayPort, sim::InProcessInstruments::MfcPort);
     mixer.Validate();
     if (const MixerSnapshot validated = mixer.Snapshot(); !validated.RelayBoardOK || !validated.MFCOK)

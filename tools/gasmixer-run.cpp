@@ -6,13 +6,12 @@
 #include "common/TextFormat.h"
 #include "common/Version.h"
 #include "mixer/Mixer.h"
-#include "mixer/MixerThread.h"
 #include "mixer/SafeState.h"
 #include "mixer/SignalBridge.h"
 #include "mixer/SystemFormatSettings.h"
-#include "mixer/TeeMixerView.h"
 #include "program/ProgramFile.h"
 #include "remote/RemoteAccess.h"
+#include "session/MixerSession.h"
 #include "tools/HeadlessRun.h"
 #include "tools/RecoverJournal.h"
 #include "tools/RunOptions.h"
@@ -123,15 +122,12 @@ int main(int argc, char** argv)
     run.SetAccuracy(accuracy);
     // The remote access watches the mixer from its first exchange, so that
     // it knows the set-up once it serves.
-    gasmixer::TMixer* mixerOfRemote = nullptr;
-    std::optional<gasmixer::RemoteAccess> remote;
-    std::optional<gasmixer::TeeMixerView> views;
-    if (!parsed.Options->Api.empty()) {
-        remote.emplace(accuracy, gasmixer::RemoteHost{[&mixerOfRemote]() -> gasmixer::TMixer& { return *mixerOfRemote; }});
-        views.emplace(run, remote->View());
-    }
-    gasmixer::TMixer mixer({clock}, views ? static_cast<gasmixer::MixerView&>(*views) : run);
-    mixerOfRemote = &mixer;
+    const bool api = !parsed.Options->Api.empty();
+    gasmixer::MixerSession session({clock}, {.remote = api ? std::optional<gasmixer::MixerSession::RemoteOptions>({.accuracy = accuracy})
+                                                      : std::nullopt});
+    session.Attach(run);
+    // The set-up and the start run on this thread, before the mixer has its own.
+    gasmixer::TMixer& mixer = session.Mixer();
     run.Attach(mixer);
     // A signal before the program starts ends the run before it does.
     std::optional<int> early;
@@ -153,7 +149,7 @@ int main(int argc, char** argv)
         if (run.SetUpStatus() == gasmixer::HeadlessRun::Failed) std::cerr << "gasmixer-run: the set-up failed\n";
         return endBeforeStart(run.SetUpStatus());
     }
-    if (remote && !ServeRemote(*remote, *parsed.Options)) return endBeforeStart(gasmixer::HeadlessRun::Failed);
+    if (api && !ServeRemote(*session.Remote(), *parsed.Options)) return endBeforeStart(gasmixer::HeadlessRun::Failed);
     QCoreApplication::processEvents();
     if (early) {
         std::cerr << "gasmixer-run: stopped by signal " << *early << " before the program started\n";
@@ -162,6 +158,6 @@ int main(int argc, char** argv)
     if (!run.Start(*program)) return endBeforeStart(gasmixer::HeadlessRun::BadInput);
     started = true;
 
-    const gasmixer::MixerThread thread(mixer);
+    session.StartThread();
     return application->exec();
 }

@@ -2,6 +2,8 @@
 // reaches the valves and the controllers, tick by tick. Ticks are driven by
 // hand on a hand-stepped clock; the long waits are recorded, not waited.
 #include "Form1Fixture.h"
+
+#include "mixer/MixerThread.h"
 #include "SimulatorLogs.h"
 
 #include "controls/RtIntegerEdit.h"
@@ -54,7 +56,7 @@ protected:
     void Tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            RunMixerTick(form->Mixer());
+            RunMixerTick(Mixer());
             clock.Advance(0.25 * OneSecond);
         }
     }
@@ -79,7 +81,7 @@ protected:
     {
         for (int attempt = 0; attempt < 5; ++attempt) {
             const long unread = DevFeedbackCount(Unread);
-            RunMixerTick(form->Mixer());
+            RunMixerTick(Mixer());
             if (DevFeedbackCount(Unread) == unread) return;
         }
         FAIL() << "the totalizer of MFC 1 was never read";
@@ -99,18 +101,18 @@ TEST_F(ControlTickTest, ApplyMixtureOfADryConstantMethodSendsEachSetpointOnceAnd
     Ready("O2", "Ar");
     const double applied = clock.Elapsed();
     Apply(10000);
-    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (constant) in B");
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
+    ASSERT_EQ(Mixer().Snapshot().MixingMethod, "A (constant) in B");
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Dilution);
     EXPECT_EQ(form->LabelStatus->text(), "Dilution");
-    EXPECT_EQ(form->Mixer().Snapshot().TotalizerA.StartTime, applied);
-    EXPECT_EQ(form->Mixer().Snapshot().TotalizerB.StartTime, applied);
+    EXPECT_EQ(Mixer().Snapshot().TotalizerA.StartTime, applied);
+    EXPECT_EQ(Mixer().Snapshot().TotalizerB.StartTime, applied);
 
     Tick(4);
     Settle();
-    EXPECT_EQ(Setpoints(1), Floats{static_cast<float>(form->Mixer().Snapshot().RequiredFlowA)});
-    EXPECT_EQ(Setpoints(2), Floats{static_cast<float>(form->Mixer().Snapshot().RequiredFlowB)});
+    EXPECT_EQ(Setpoints(1), Floats{static_cast<float>(Mixer().Snapshot().RequiredFlowA)});
+    EXPECT_EQ(Setpoints(2), Floats{static_cast<float>(Mixer().Snapshot().RequiredFlowB)});
     EXPECT_EQ(ValveMasks(), Masks{24});
-    EXPECT_GT(form->Mixer().Snapshot().TotalizerB.Time, applied) << "read by the ticks";
+    EXPECT_GT(Mixer().Snapshot().TotalizerB.Time, applied) << "read by the ticks";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
@@ -128,20 +130,20 @@ TEST_F(ControlTickTest, StopClosesEveryValveAndZeroesBothSetpointsAtOnceAndOnEve
     EXPECT_EQ(From(Setpoints(1), 1), (Floats{0, 0, 0, 0}));
     EXPECT_EQ(From(Setpoints(2), 1), (Floats{0, 0, 0, 0}));
     EXPECT_EQ(form->LabelStatus->text(), "Standby");
-    EXPECT_TRUE(form->Mixer().Snapshot().Alarms.empty()) << "everything confirmed";
+    EXPECT_TRUE(Mixer().Snapshot().Alarms.empty()) << "everything confirmed";
 }
 
 TEST_F(ControlTickTest, BypassSendsGasBAtFullScaleThroughV3)
 {
     Ready("O2", "Ar");
-    ASSERT_EQ(form->Mixer().Snapshot().MaxFlowB, 1.4f);
+    ASSERT_EQ(Mixer().Snapshot().MaxFlowB, 1.4f);
     form->ButtonBypass->click();
     Tick(2);
     Settle();
     EXPECT_EQ(ValveMasks(), (Masks{4, 4}));
     EXPECT_EQ(Setpoints(1), (Floats{0, 0}));
     EXPECT_EQ(Setpoints(2), (Floats{1.4f, 1.4f}));
-    EXPECT_GT(form->Mixer().Snapshot().TotalizerA.Time, 0.0) << "Bypass reads the totalizers";
+    EXPECT_GT(Mixer().Snapshot().TotalizerA.Time, 0.0) << "Bypass reads the totalizers";
 }
 
 // The flush's phases run on the ticks, each until its deadline: no tick waits.
@@ -186,7 +188,7 @@ TEST_F(ControlTickTest, APulseMethodPulsesLongerWhileBehindAndStopsWhileAhead)
 {
     Ready("O2", "Ar");
     Apply(150);
-    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
+    ASSERT_EQ(Mixer().Snapshot().MixingMethod, "A (pulse) in B");
     // No time since the reset: nothing is due, so nothing is behind.
     for (int tick = 0; tick < 2; ++tick) PulseTick();
     // An hour per tick keeps delivery far behind whatever the pulses let through.
@@ -198,12 +200,12 @@ TEST_F(ControlTickTest, APulseMethodPulsesLongerWhileBehindAndStopsWhileAhead)
 
     EXPECT_EQ(sleeps, (std::vector<std::uint32_t>{110, 120, 130})) << "the pulse lengths";
     EXPECT_EQ(Setpoints(1), (Floats{0, 0, 0.035f, 0, 0.035f, 0, 0.035f, 0}));
-    EXPECT_EQ(Setpoints(2), Floats{static_cast<float>(form->Mixer().Snapshot().RequiredFlowB)})
+    EXPECT_EQ(Setpoints(2), Floats{static_cast<float>(Mixer().Snapshot().RequiredFlowB)})
         << "gas B keeps its one setpoint";
     EXPECT_EQ(ValveMasks(), Masks{24});
-    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 3);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 3.0);
-    EXPECT_FALSE(form->Mixer().Snapshot().SetpointASent);
+    EXPECT_EQ(Mixer().Snapshot().PulseCount, 3);
+    EXPECT_EQ(Mixer().Snapshot().PulseExtraA, 3.0);
+    EXPECT_FALSE(Mixer().Snapshot().SetpointASent);
     for (const char* line : {"A Send more flow 1", "A Send more flow 2", "A Send more flow 3"})
         EXPECT_EQ(DevFeedbackCount(line), 1) << line;
     EXPECT_EQ(DevFeedbackCount("A Stop flow"), 2);
@@ -215,16 +217,16 @@ TEST_F(ControlTickTest, ASilentControllerInAPulseMethodGetsNoPulseUntilItAnswers
 {
     Ready("O2", "Ar");
     Apply(150);
-    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
+    ASSERT_EQ(Mixer().Snapshot().MixingMethod, "A (pulse) in B");
     host.Mfc(1).Faults().Set({sim::FaultKind::Silent});
     for (int tick = 0; tick < 2; ++tick) {
         clock.Advance(OneHour);
-        RunMixerTick(form->Mixer());
+        RunMixerTick(Mixer());
     }
     EXPECT_EQ(DevFeedbackCount(Unread), 2) << "one line per tick";
-    EXPECT_TRUE(std::isnan(form->Mixer().Snapshot().TotalizerA.Value));
-    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 1.0);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 0);
+    EXPECT_TRUE(std::isnan(Mixer().Snapshot().TotalizerA.Value));
+    EXPECT_EQ(Mixer().Snapshot().PulseExtraA, 1.0);
+    EXPECT_EQ(Mixer().Snapshot().PulseCount, 0);
     EXPECT_TRUE(sleeps.empty());
     EXPECT_TRUE(dialogs.Errors.empty()) << "no box per tick";
 
@@ -257,7 +259,7 @@ TEST_F(ControlTickTest, StopStillReachesWhateverAnswers)
     SettleRelayBoard();
     EXPECT_GE(From(ValveMasks(), 1).size(), 3u);
     EXPECT_TRUE(allClosed(From(ValveMasks(), 1)));
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Standby);
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 

@@ -6,8 +6,8 @@
 #include "app/OperatorDialogs.h"
 #include "app/PageControl.h"
 #include "common/ManualClock.h"
-#include "mixer/MixerThread.h"
 #include "mixer/ProgramRunner.h"
+#include "session/MixerSession.h"
 #include "tests/support/AskMixer.h"
 #include "tests/support/WorkingFolder.h"
 
@@ -102,6 +102,7 @@ protected:
     std::vector<TPortChoice> ports;
     RecordingDialogs dialogs;
     WorkerTiming* wettingTiming = &SystemWorkerTiming::Instance();
+    std::unique_ptr<MixerSession> session;
     std::unique_ptr<TForm1> form;
     // The tick's long waits are recorded, not waited; the clock moves by them.
     std::vector<std::uint32_t> sleeps;
@@ -121,37 +122,50 @@ protected:
 
     void TearDown() override
     {
-        Application().SetErrorHandler({});
-        form.reset();
+        EndProgram();
         inScratch.reset();
     }
 
+    // The program ends: the window goes, then the session closes its mixer.
+    void EndProgram()
+    {
+        Application().SetErrorHandler({});
+        form.reset();
+        session.reset();
+    }
+
+    // The mixer itself: on this thread unless a test asked for its own.
+    TMixer& Mixer() const { return session->Mixer(); }
+
     static GuardedApplication& Application() { return static_cast<GuardedApplication&>(*qApp); }
 
+    // The program starts anew: a session, then its window.
     void MakeForm()
     {
+        EndProgram();
         const auto sleep = [this](std::uint32_t ms) {
             sleeps.push_back(ms);
             clock.Advance(ms * OneSecond / 1000);
             if (whileSleeping) whileSleeping(ms);
         };
-        FormServices services{.clock = clock,
-                              .monotonic = clock,
-                              .listPorts = [this] { return ports; },
-                              .dialogs = dialogs,
-                              .sleep = sleep,
-                              .drawPercent = [this] { return percentDrawn; },
-                              .wettingTiming = *wettingTiming};
-        services.journalFolder = journalFolder;
-        services.settingsPath = settingsPath;
-        services.api = api;
-        services.writeFile = [this](const std::string& path, const ContentProducer& content) {
+        MixerServices mixerServices{.clock = clock,
+                                    .monotonic = clock,
+                                    .sleep = sleep,
+                                    .drawPercent = [this] { return percentDrawn; },
+                                    .wettingTiming = *wettingTiming};
+        mixerServices.journalFolder = journalFolder;
+        mixerServices.writeFile = [this](const std::string& path, const ContentProducer& content) {
             return writeFile ? writeFile(path, content) : WriteFileAtomically(path, content);
         };
+        session = std::make_unique<MixerSession>(std::move(mixerServices),
+                                                 MixerSession::Options{.remote = MixerSession::RemoteOptions{}});
         // Unless a test asks for its own thread, the mixer runs on this one
         // and its ticks are stepped by hand.
-        services.mixerThread = mixerThread;
-        form = std::make_unique<TForm1>(std::move(services));
+        if (mixerThread) session->StartThread();
+        FormServices services{.clock = clock, .listPorts = [this] { return ports; }, .dialogs = dialogs};
+        services.settingsPath = settingsPath;
+        services.api = api;
+        form = std::make_unique<TForm1>(std::move(services), *session);
         Application().SetErrorHandler([this](const std::string& m) { form->ReportError(m); });
         form->show();
         QApplication::processEvents();
@@ -161,14 +175,14 @@ protected:
     // news it told meanwhile. At once when the mixer runs on this thread.
     void SyncWithMixer()
     {
-        AskMixer(form->Mixer(), [](TMixer&) { return true; });
+        AskMixer(Mixer(), [](TMixer&) { return true; });
         QApplication::processEvents();
     }
 
     // Waits until the saves asked so far are written and their end told.
     void FinishSaves()
     {
-        AskMixer(form->Mixer(), [](TMixer& mixer) {
+        AskMixer(Mixer(), [](TMixer& mixer) {
             mixer.FinishSaves();
             return true;
         });

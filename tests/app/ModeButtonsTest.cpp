@@ -2,6 +2,8 @@
 // or no port at all. Ticks are driven by hand on a hand-stepped clock.
 #include "Form1Fixture.h"
 
+#include "mixer/MixerThread.h"
+
 #include "controls/RtFloatEdit.h"
 #include "controls/RtIntegerEdit.h"
 #include "mixer/MixerTestAccess.h"
@@ -32,7 +34,7 @@ protected:
     void Tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            RunMixerTick(form->Mixer());
+            RunMixerTick(Mixer());
             clock.Advance(0.25 * OneSecond);
         }
     }
@@ -57,9 +59,9 @@ protected:
 TEST_F(ModeButtonsTest, NothingHappensUntilAButtonOrTheAutomaticStop)
 {
     Tick(3);
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Unknown);
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Unknown);
     EXPECT_EQ(Status(), "Undefined");
-    EXPECT_EQ(form->Mixer().Snapshot().ValveState, Valves{});
+    EXPECT_EQ(Mixer().Snapshot().ValveState, Valves{});
 }
 
 TEST_F(ModeButtonsTest, EachButtonSetsItsModeAndStatusAndAsksForTheSetpointAgain)
@@ -72,35 +74,35 @@ TEST_F(ModeButtonsTest, EachButtonSetsItsModeAndStatusAndAsksForTheSetpointAgain
     for (const Case& c : {Case{form->ButtonFlush, TMixerState::Flushing, "Flushing"},
                           Case{form->ButtonBypass, TMixerState::Bypass, "Bypass"},
                           Case{form->ButtonStop, TMixerState::Standby, "Standby"}}) {
-        MixerTestAccess::MarkSetpointBSent(form->Mixer());
-        MixerTestAccess::MarkMethodStarted(form->Mixer());
+        MixerTestAccess::MarkSetpointBSent(Mixer());
+        MixerTestAccess::MarkMethodStarted(Mixer());
         c.button->click();
-        EXPECT_EQ(form->Mixer().Snapshot().Mode, c.mode) << c.status;
+        EXPECT_EQ(Mixer().Snapshot().Mode, c.mode) << c.status;
         EXPECT_EQ(Status(), c.status);
-        EXPECT_FALSE(form->Mixer().Snapshot().SetpointBSent) << c.status;
-        EXPECT_FALSE(form->Mixer().Snapshot().MethodStarted) << c.status;
+        EXPECT_FALSE(Mixer().Snapshot().SetpointBSent) << c.status;
+        EXPECT_FALSE(Mixer().Snapshot().MethodStarted) << c.status;
     }
     EXPECT_TRUE(sleeps.empty()) << "the hardware follows at the next tick";
 }
 
 TEST_F(ModeButtonsTest, TheAutomaticStopFiresWithoutAnyPortAndReArmsItself)
 {
-    ASSERT_EQ(form->Mixer().Snapshot().StopDeadline, EncodeDateTime(2024, 5, 15, 9, 30, 0));
+    ASSERT_EQ(Mixer().Snapshot().StopDeadline, EncodeDateTime(2024, 5, 15, 9, 30, 0));
     clock.Set(EncodeDateTime(2024, 5, 15, 9, 30, 1));
     Tick();
     // The caption shows the deadline in force once the tick is over.
     EXPECT_EQ(form->GroupBox12->title().toStdString(), "Automatic stop: May 16 @ 09:30:01");
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Standby);
     EXPECT_EQ(Status(), "Standby");
-    EXPECT_EQ(form->Mixer().Snapshot().StopDeadline, EncodeDateTime(2024, 5, 15, 9, 30, 1) + 1.0);
+    EXPECT_EQ(Mixer().Snapshot().StopDeadline, EncodeDateTime(2024, 5, 15, 9, 30, 1) + 1.0);
     EXPECT_TRUE(dialogs.Errors.empty());
 
     form->ButtonBypass->click();
     Tick();
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Bypass);
-    clock.Set(form->Mixer().Snapshot().StopDeadline + OneSecond);
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Bypass);
+    clock.Set(Mixer().Snapshot().StopDeadline + OneSecond);
     Tick();
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby) << "it fires again a day later";
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Standby) << "it fires again a day later";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 
@@ -109,17 +111,17 @@ TEST_F(ModeButtonsTest, AddHoursToCounterSetsTheDeadlineFromNow)
     ChooseFakePorts();
     form->RtDoubleEditCounter->SetValue(2.0);
     form->ButtonAddToCounter->click();
-    EXPECT_EQ(form->Mixer().Snapshot().StopDeadline, clock.Now() + 2.0 / 24) << "not added to the old deadline";
+    EXPECT_EQ(Mixer().Snapshot().StopDeadline, clock.Now() + 2.0 / 24) << "not added to the old deadline";
 
     form->ButtonBypass->click();
     Tick();
     form->RtDoubleEditCounter->SetValue(0.0);
     form->ButtonAddToCounter->click();
-    EXPECT_EQ(form->Mixer().Snapshot().StopDeadline, clock.Now());
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Bypass);
+    EXPECT_EQ(Mixer().Snapshot().StopDeadline, clock.Now());
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Bypass);
     clock.Advance(0.25 * OneSecond);
     Tick();
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby) << "0 hours stops at the next tick";
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Standby) << "0 hours stops at the next tick";
 }
 
 TEST_F(ModeButtonsTest, TheFakePortRunsEveryModeQuietly)
@@ -127,28 +129,28 @@ TEST_F(ModeButtonsTest, TheFakePortRunsEveryModeQuietly)
     ChooseFakePorts();
     const TDateTime applied = clock.Now();
     form->ButtonDilution->click();
-    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
+    ASSERT_EQ(Mixer().Snapshot().MixingMethod, "A (pulse) in B");
     EXPECT_EQ(Status(), "Dilution");
-    EXPECT_EQ(form->Mixer().Snapshot().StopDeadline, applied + 1.0);
-    EXPECT_TRUE(std::isnan(form->Mixer().Snapshot().TotalizerA.StartValue));
-    EXPECT_EQ(form->Mixer().Snapshot().TotalizerB.StartTime, clock.Elapsed());
+    EXPECT_EQ(Mixer().Snapshot().StopDeadline, applied + 1.0);
+    EXPECT_TRUE(std::isnan(Mixer().Snapshot().TotalizerA.StartValue));
+    EXPECT_EQ(Mixer().Snapshot().TotalizerB.StartTime, clock.Elapsed());
 
     Tick(3);
-    EXPECT_EQ(form->Mixer().Snapshot().ValveState, (Valves{0, 0, 0, 1, 1, 0}));
-    EXPECT_TRUE(std::isnan(form->Mixer().Snapshot().TotalizerA.Value));
+    EXPECT_EQ(Mixer().Snapshot().ValveState, (Valves{0, 0, 0, 1, 1, 0}));
+    EXPECT_TRUE(std::isnan(Mixer().Snapshot().TotalizerA.Value));
     // Nothing to regulate with: no pulse, counters as the plan left them.
     EXPECT_EQ(DevFeedbackCount("A Totalizer not read: no pulse"), 3);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 1.0);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 0);
+    EXPECT_EQ(Mixer().Snapshot().PulseExtraA, 1.0);
+    EXPECT_EQ(Mixer().Snapshot().PulseCount, 0);
     EXPECT_TRUE(sleeps.empty());
 
     form->ButtonBypass->click();
     Tick();
-    EXPECT_EQ(form->Mixer().Snapshot().ValveState, (Valves{0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Mixer().Snapshot().ValveState, (Valves{0, 0, 1, 0, 0, 0}));
     form->ButtonFlush->click();
     Tick(40);
-    EXPECT_EQ(form->Mixer().Snapshot().ValveState, Valves{});
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
+    EXPECT_EQ(Mixer().Snapshot().ValveState, Valves{});
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Standby);
     EXPECT_TRUE(sleeps.empty()) << "the flush waits on the ticks, not in one";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
@@ -158,19 +160,19 @@ TEST_F(ModeButtonsTest, AMethodTheMixerDoesNotKnowCommandsNothingAndSaysSoOnce)
     const std::string said = "Unknown mixing method \"\": valves and flows left unchanged";
     ChooseFakePorts();
     // A fraction past the whole has no plan, and none was adopted before.
-    MixerTestAccess::ForceMixingMethod(form->Mixer(), "");
+    MixerTestAccess::ForceMixingMethod(Mixer(), "");
     const MixtureRequest planless{2'000'000, 0, {}};
-    form->Mixer().ButtonDilutionClick(planless);
-    ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "");
+    Mixer().ButtonDilutionClick(planless);
+    ASSERT_EQ(Mixer().Snapshot().MixingMethod, "");
     Tick(4);
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Dilution);
     EXPECT_EQ(DevFeedbackCount(said), 1);
-    EXPECT_EQ(form->Mixer().Snapshot().ValveState, Valves{});
-    EXPECT_FALSE(form->Mixer().Snapshot().MethodStarted);
-    EXPECT_FALSE(form->Mixer().Snapshot().SetpointASent);
+    EXPECT_EQ(Mixer().Snapshot().ValveState, Valves{});
+    EXPECT_FALSE(Mixer().Snapshot().MethodStarted);
+    EXPECT_FALSE(Mixer().Snapshot().SetpointASent);
     EXPECT_TRUE(dialogs.Errors.empty());
 
-    form->Mixer().ButtonDilutionClick(planless);
+    Mixer().ButtonDilutionClick(planless);
     Tick(2);
     EXPECT_EQ(DevFeedbackCount(said), 2) << "said again for a new Apply Mixture";
 }
@@ -180,13 +182,13 @@ TEST_F(ModeButtonsTest, AHumidifiedMethodDrawsTheWettingAndLeavesTheValvesToTheW
     ChooseFakePorts();
     form->ButtonDilution->click();
     // As a humidified plan leaves the run state.
-    MixerTestAccess::ForceMixingMethod(form->Mixer(), "A (constant) in B/H2O");
-    MixerTestAccess::ForceWettingFraction(form->Mixer(), 0.4);
+    MixerTestAccess::ForceMixingMethod(Mixer(), "A (constant) in B/H2O");
+    MixerTestAccess::ForceWettingFraction(Mixer(), 0.4);
 
     percentDrawn = 39;
     Tick();
-    EXPECT_TRUE(form->Mixer().Snapshot().MethodStarted) << "the worker was started";
-    EXPECT_EQ(form->Mixer().Snapshot().ValveState, Valves{}) << "no valve command of the tick's own";
+    EXPECT_TRUE(Mixer().Snapshot().MethodStarted) << "the worker was started";
+    EXPECT_EQ(Mixer().Snapshot().ValveState, Valves{}) << "no valve command of the tick's own";
     EXPECT_FALSE(DrawnClosed(1));
     EXPECT_FALSE(DrawnClosed(2));
     EXPECT_TRUE(DrawnClosed(3));
@@ -200,11 +202,11 @@ TEST_F(ModeButtonsTest, AHumidifiedMethodDrawsTheWettingAndLeavesTheValvesToTheW
     EXPECT_TRUE(DrawnClosed(2));
     EXPECT_FALSE(DrawnClosed(4));
     EXPECT_FALSE(DrawnClosed(5));
-    EXPECT_TRUE(form->Mixer().Snapshot().SetpointASent);
-    EXPECT_TRUE(form->Mixer().Snapshot().SetpointBSent);
+    EXPECT_TRUE(Mixer().Snapshot().SetpointASent);
+    EXPECT_TRUE(Mixer().Snapshot().SetpointBSent);
 
     form->ButtonStop->click();
-    EXPECT_FALSE(form->Mixer().Snapshot().MethodStarted);
+    EXPECT_FALSE(Mixer().Snapshot().MethodStarted);
 }
 
 // A button clicked in any of the flush's waits acts at once: the flush's
@@ -226,11 +228,11 @@ TEST_F(ModeButtonsTest, AButtonClickedDuringTheFlushActsAtOnce)
         Tick(static_cast<int>(c.into / 0.25));
         (form.get()->*c.button)->click();
         Tick();
-        EXPECT_EQ(form->Mixer().Snapshot().Mode, c.after) << c.into << " s into the flush";
-        EXPECT_EQ(form->Mixer().Snapshot().ValveState, c.valves) << c.into << " s into the flush";
+        EXPECT_EQ(Mixer().Snapshot().Mode, c.after) << c.into << " s into the flush";
+        EXPECT_EQ(Mixer().Snapshot().ValveState, c.valves) << c.into << " s into the flush";
         Tick(40);
-        EXPECT_EQ(form->Mixer().Snapshot().Mode, c.after) << "the flush does not come back";
-        EXPECT_EQ(form->Mixer().Snapshot().ValveState, c.valves);
+        EXPECT_EQ(Mixer().Snapshot().Mode, c.after) << "the flush does not come back";
+        EXPECT_EQ(Mixer().Snapshot().ValveState, c.valves);
     }
 }
 

@@ -33,36 +33,36 @@ protected:
 
 TEST_F(PlanAdoptionTest, ApplyPublishesThePlanAndResetsTheRegulation)
 {
-    MixerTestAccess::LeavePulsingHalfway(form->Mixer(), 7, 4.0);
+    MixerTestAccess::LeavePulsingHalfway(Mixer(), 7, 4.0);
     ApplyMixture();
-    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
-    EXPECT_GT(form->Mixer().Snapshot().RequiredFlowA, 0.0);
-    EXPECT_DOUBLE_EQ(form->Mixer().Snapshot().RequiredFlowB, 0.5);
-    EXPECT_EQ(form->Mixer().Snapshot().WettingFraction, 0.0);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 0);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 1.0);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraB, 1.0);
-    EXPECT_FALSE(form->Mixer().Snapshot().SetpointASent);
-    EXPECT_FALSE(form->Mixer().Snapshot().SetpointBSent);
+    EXPECT_EQ(Mixer().Snapshot().MixingMethod, "A (pulse) in B");
+    EXPECT_GT(Mixer().Snapshot().RequiredFlowA, 0.0);
+    EXPECT_DOUBLE_EQ(Mixer().Snapshot().RequiredFlowB, 0.5);
+    EXPECT_EQ(Mixer().Snapshot().WettingFraction, 0.0);
+    EXPECT_EQ(Mixer().Snapshot().PulseCount, 0);
+    EXPECT_EQ(Mixer().Snapshot().PulseExtraA, 1.0);
+    EXPECT_EQ(Mixer().Snapshot().PulseExtraB, 1.0);
+    EXPECT_FALSE(Mixer().Snapshot().SetpointASent);
+    EXPECT_FALSE(Mixer().Snapshot().SetpointBSent);
     EXPECT_FALSE(Memo4Lines().empty());
 }
 
 TEST_F(PlanAdoptionTest, APreviewAfterAnApplyLeavesTheRunningPlanExactlyAsItWas)
 {
     ApplyMixture();
-    const std::string method = form->Mixer().Snapshot().MixingMethod;
-    const double flowA = form->Mixer().Snapshot().RequiredFlowA;
-    const double flowB = form->Mixer().Snapshot().RequiredFlowB;
-    const double wetting = form->Mixer().Snapshot().WettingFraction;
+    const std::string method = Mixer().Snapshot().MixingMethod;
+    const double flowA = Mixer().Snapshot().RequiredFlowA;
+    const double flowB = Mixer().Snapshot().RequiredFlowB;
+    const double wetting = Mixer().Snapshot().WettingFraction;
 
     form->RtIntegerEditH2Oppm->SetValue(10000);
     form->RtIntegerEditGasAPPM->SetValue(500000);
     form->RtNumericUpDn1->SetValue(0.3);
-    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, method);
-    EXPECT_EQ(form->Mixer().Snapshot().RequiredFlowA, flowA);
-    EXPECT_EQ(form->Mixer().Snapshot().RequiredFlowB, flowB);
-    EXPECT_EQ(form->Mixer().Snapshot().WettingFraction, wetting);
-    EXPECT_FLOAT_EQ(form->Mixer().Snapshot().FlowInfoB.Max, 0.3f);  // the limit itself is not a plan value
+    EXPECT_EQ(Mixer().Snapshot().MixingMethod, method);
+    EXPECT_EQ(Mixer().Snapshot().RequiredFlowA, flowA);
+    EXPECT_EQ(Mixer().Snapshot().RequiredFlowB, flowB);
+    EXPECT_EQ(Mixer().Snapshot().WettingFraction, wetting);
+    EXPECT_FLOAT_EQ(Mixer().Snapshot().FlowInfoB.Max, 0.3f);  // the limit itself is not a plan value
 }
 
 struct Request {

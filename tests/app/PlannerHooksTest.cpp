@@ -103,56 +103,56 @@ TEST_F(PlannerHooksTest, TheBubblersPressureCapsTheWaterAndReachesTheMixer)
     // No gas B is chosen yet, so no enhancement is counted; the saturation's estimate is.
     EXPECT_EQ(f.W, RoundHalfEven((1000000 - 150) * 0.99 * p * 1013.25 / 500));
     SyncWithMixer();
-    EXPECT_EQ(form->Mixer().Snapshot().BubblerPressureHpa, 500.0);
+    EXPECT_EQ(Mixer().Snapshot().BubblerPressureHpa, 500.0);
 }
 
 TEST_F(PlannerHooksTest, EachCalculationMarksAResetOnceTheGridHoldsData)
 {
-    MixerTestAccess::WriteCell(form->Mixer(), 0, 1, "09:30:00");  // a stored row
+    MixerTestAccess::WriteCell(Mixer(), 0, 1, "09:30:00");  // a stored row
     form->RtIntegerEditGasAPPM->SetValue(300);
-    ASSERT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 3);
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(1, 2), "Reset");
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(0, 2), "");
+    ASSERT_EQ(MixerTestAccess::RecordGrid(Mixer()).RowCount(), 3);
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).Cell(1, 2), "Reset");
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).Cell(0, 2), "");
     form->RtNumericUpDn1->SetValue(0.3);
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 4);
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(1, 3), "Reset");
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).RowCount(), 4);
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).Cell(1, 3), "Reset");
 }
 
 TEST_F(PlannerHooksTest, GasBLimitReachesFlowInfoBAtOnce)
 {
     form->RtNumericUpDn1->SetValue(0.25);
-    EXPECT_FLOAT_EQ(form->Mixer().Snapshot().FlowInfoB.Max, 0.25f);
+    EXPECT_FLOAT_EQ(Mixer().Snapshot().FlowInfoB.Max, 0.25f);
 }
 
 TEST_F(PlannerHooksTest, ApplyAdoptsThePlanAndPreviewsLeaveItAlone)
 {
     ChooseFakePorts();
-    MixerTestAccess::LeavePulsingHalfway(form->Mixer(), 7, 3.0);
+    MixerTestAccess::LeavePulsingHalfway(Mixer(), 7, 3.0);
 
     form->ButtonDilutionClick();
-    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
-    EXPECT_GT(form->Mixer().Snapshot().RequiredFlowA, 0.0);
-    EXPECT_DOUBLE_EQ(form->Mixer().Snapshot().RequiredFlowB, 0.5);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseCount, 0);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 1.0);
-    EXPECT_FALSE(form->Mixer().Snapshot().SetpointASent);
-    EXPECT_FALSE(form->Mixer().Snapshot().SetpointBSent);
+    EXPECT_EQ(Mixer().Snapshot().MixingMethod, "A (pulse) in B");
+    EXPECT_GT(Mixer().Snapshot().RequiredFlowA, 0.0);
+    EXPECT_DOUBLE_EQ(Mixer().Snapshot().RequiredFlowB, 0.5);
+    EXPECT_EQ(Mixer().Snapshot().PulseCount, 0);
+    EXPECT_EQ(Mixer().Snapshot().PulseExtraA, 1.0);
+    EXPECT_FALSE(Mixer().Snapshot().SetpointASent);
+    EXPECT_FALSE(Mixer().Snapshot().SetpointBSent);
     const QString appliedText = form->Memo4->toPlainText();
     EXPECT_TRUE(appliedText.endsWith('\n')) << "the report ends with a line break";
 
-    const double flowA = form->Mixer().Snapshot().RequiredFlowA;
+    const double flowA = Mixer().Snapshot().RequiredFlowA;
     form->RtIntegerEditGasAPPM->SetValue(500000);
-    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, "A (pulse) in B");
-    EXPECT_EQ(form->Mixer().Snapshot().RequiredFlowA, flowA);
+    EXPECT_EQ(Mixer().Snapshot().MixingMethod, "A (pulse) in B");
+    EXPECT_EQ(Mixer().Snapshot().RequiredFlowA, flowA);
     EXPECT_NE(form->Memo4->toPlainText(), appliedText) << "the preview is shown";
 }
 
 TEST_F(PlannerHooksTest, WithoutGasesACalculationOnlyMarksTheGrid)
 {
     form->ButtonDilutionClick();
-    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, "");
+    EXPECT_EQ(Mixer().Snapshot().MixingMethod, "");
     EXPECT_TRUE(form->Memo4->toPlainText().isEmpty());
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(1, 1), "Reset");
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).Cell(1, 1), "Reset");
 }
 
 }  // namespace

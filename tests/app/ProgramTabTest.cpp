@@ -67,10 +67,10 @@ protected:
         Form1Test::SetUp();
         ChooseFakePorts();
         page = form->TabSheetProgram;
-        runner = &form->Mixer().Runner();
+        runner = &Mixer().Runner();
         form->OperationPressedHook = [this](int step, ProgramOperation operation) {
             pressed.push_back({step, operation, form->RtIntegerEditGasAPPM->Value(), form->RtIntegerEditH2Oppm->Value(),
-                               form->RtNumericUpDn1->Value(), form->Mixer().Snapshot().Mode});
+                               form->RtNumericUpDn1->Value(), Mixer().Snapshot().Mode});
         };
     }
 
@@ -104,7 +104,7 @@ TEST_F(ProgramTabTest, TheSixthTabFollowsDebugBehindTheSetupGuard)
     EXPECT_EQ(form->PageControl1->Caption(ProgramPage), "Program");
 
     // A fresh window, nothing validated: the guard refuses the new tab too.
-    form.reset();
+    EndProgram();
     MakeForm();
     dialogs.Clear();
     ClickTab(ProgramPage);
@@ -122,7 +122,7 @@ TEST_F(ProgramTabTest, EachStepStartsOnTimeWithItsValuesAndTheProgramEndsWithSto
     EXPECT_EQ(form->RtIntegerEditGasAPPM->Value(), 2000);
     EXPECT_EQ(form->RtIntegerEditH2Oppm->Value(), 0);
     EXPECT_EQ(form->RtIntegerEditGasBPPM->Value(), 998000) << "balanced as if typed";
-    EXPECT_FALSE(form->Mixer().Snapshot().MixingMethod.empty()) << "Apply Mixture adopted the plan";
+    EXPECT_FALSE(Mixer().Snapshot().MixingMethod.empty()) << "Apply Mixture adopted the plan";
     const double limit = form->RtNumericUpDn1->Value();
 
     PollAt(60);
@@ -154,13 +154,13 @@ TEST_F(ProgramTabTest, AClosingStopFollowsALastTimedStepAndHoldKeepsItRunning)
     PollAt(2);
     ASSERT_EQ(pressed.size(), 2u);
     EXPECT_EQ(pressed.back().Operation, ProgramOperation::Stop);
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Standby);
 
     pressed.clear();
     StartProgram("step;a_ppm;h2o_ppm;b_limit;minutes\nmixture;1000;0;;1\nhold;;;;\n");
     PollAt(3);
     ASSERT_EQ(pressed.size(), 1u);
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Dilution);
     EXPECT_FALSE(runner->Running());
     EXPECT_EQ(LastMemoLine(), "Program finished; step 1 keeps running.");
     EXPECT_EQ(runner->ActiveStep(), 0);
@@ -181,7 +181,7 @@ TEST_F(ProgramTabTest, TheStatusLineCountsDownAndTheRunningStepIsHighlighted)
 
     QTest::mouseClick(page->ButtonProgramStop, Qt::LeftButton);
     EXPECT_FALSE(runner->Running());
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution) << "the mixer keeps its mode";
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Dilution) << "the mixer keeps its mode";
     EXPECT_EQ(LastMemoLine(), "Program ended at step 3 of 4: stopped by the operator; the mixer keeps its mode.");
     EXPECT_EQ(page->TableProgram->item(2, 0)->background(), QBrush());
 }
@@ -340,14 +340,14 @@ TEST_F(ProgramTabTest, TheAutomaticStopEndsTheProgram)
 {
     StartProgram(ExampleProgram);
     // "Add hours to counter" with a few minutes
-    form->Mixer().SetCounterHours(10.5 / 60);
-    form->Mixer().ButtonAddToCounterClick();
+    Mixer().SetCounterHours(10.5 / 60);
+    Mixer().ButtonAddToCounterClick();
     PollAt(10);
-    form->Mixer().Timer1Timer();
+    Mixer().Timer1Timer();
     EXPECT_TRUE(runner->Running()) << "moving the deadline is no interference";
     clock.Set(start + 11 * OneMinute);
-    form->Mixer().Timer1Timer();
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Standby);
+    Mixer().Timer1Timer();
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Standby);
     EXPECT_FALSE(runner->Running());
     const std::vector<std::string> lines = Lines(form->MemoDevFeedback->toPlainText());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Program ended at step 1 of 4: the automatic stop fired."), 1);

@@ -51,16 +51,16 @@ protected:
     void RunDilution(double gramsA, double gramsB)
     {
         ChooseFakePorts();
-        MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Dilution);
-        MixerTestAccess::ForceMixingMethod(form->Mixer(), "A (constant) in B");
-        MixerTestAccess::CountGrams(form->Mixer(), 'A', gramsA);
-        MixerTestAccess::CountGrams(form->Mixer(), 'B', gramsB);
-        MixerTestAccess::StartTotalizer(form->Mixer(), 'B', clock.Elapsed());
+        MixerTestAccess::ForceMode(Mixer(), TMixerState::Dilution);
+        MixerTestAccess::ForceMixingMethod(Mixer(), "A (constant) in B");
+        MixerTestAccess::CountGrams(Mixer(), 'A', gramsA);
+        MixerTestAccess::CountGrams(Mixer(), 'B', gramsB);
+        MixerTestAccess::StartTotalizer(Mixer(), 'B', clock.Elapsed());
     }
 
     std::string Cell(const char* caption, int row) const
     {
-        const TMixer& mixer = form->Mixer();
+        const TMixer& mixer = Mixer();
         return MixerTestAccess::RecordGrid(mixer).Cell(ColumnIdOf(MixerTestAccess::ColumnInfo(mixer), caption), row);
     }
 

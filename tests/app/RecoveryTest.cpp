@@ -24,7 +24,7 @@ protected:
     // A new start of the window, whose questions get the scripted answers.
     void Restart()
     {
-        form.reset();
+        EndProgram();
         dialogs.Clear();
         MakeForm();
         QApplication::processEvents();
@@ -70,7 +70,7 @@ protected:
                 form->Save(folder / "saved.csv");
                 FinishSaves();
             }
-            MixerTestAccess::StoreData(form->Mixer());
+            MixerTestAccess::StoreData(Mixer());
             clock.Advance(OneSecond);
         }
     }

@@ -79,7 +79,7 @@ protected:
     void Restart()
     {
         form->close();
-        form.reset();
+        EndProgram();
         MakeForm();
     }
 };
@@ -121,12 +121,12 @@ TEST_F(RememberedSetupTest, TheNextStartOffersTheSetUpAndOneClickValidatesIt)
     EXPECT_TRUE(form->CheckBoxSolenoidOK->isChecked());
     EXPECT_TRUE(form->CheckBoxMFCOK->isChecked());
     EXPECT_TRUE(form->CheckBoxGasesSelected->isChecked());
-    EXPECT_EQ(form->Mixer().Snapshot().GasA, "H2");
-    EXPECT_EQ(form->Mixer().Snapshot().GasB, "Ar");
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoA.Name, "H2") << "the controller's table was switched";
+    EXPECT_EQ(Mixer().Snapshot().GasA, "H2");
+    EXPECT_EQ(Mixer().Snapshot().GasB, "Ar");
+    EXPECT_EQ(Mixer().Snapshot().FlowInfoA.Name, "H2") << "the controller's table was switched";
     EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->Value(), limit);
-    EXPECT_DOUBLE_EQ(form->Mixer().Snapshot().GasBLimit, limit);
-    EXPECT_EQ(form->Mixer().Snapshot().BubblerPressureHpa, 920.0) << "the mixer plans and records with it";
+    EXPECT_DOUBLE_EQ(Mixer().Snapshot().GasBLimit, limit);
+    EXPECT_EQ(Mixer().Snapshot().BubblerPressureHpa, 920.0) << "the mixer plans and records with it";
 }
 
 // A port click the running mixer refused changes the lists only: the ports

@@ -71,7 +71,7 @@ TEST_F(RemoteAccessWindowTest, TheSetupGroupServesWithPrivateTokensAndControlOnl
     ASSERT_EQ(applied.Status, 200) << applied.Body.constData();
     SyncWithMixer();
     EXPECT_EQ(form->RtIntegerEditGasAPPM->Value(), 3000) << "the field shows what was applied";
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Dilution);
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Dilution);
     const auto debug = Lines(form->MemoDevFeedback->toPlainText());
     EXPECT_NE(std::find(debug.begin(), debug.end(), "Remote 127.0.0.1: Apply Mixture 3000 ppm A"), debug.end());
 
@@ -87,7 +87,7 @@ TEST_F(RemoteAccessWindowTest, TheSetupGroupServesWithPrivateTokensAndControlOnl
 
 TEST_F(RemoteAccessWindowTest, ApiOnTheCommandLineServesFromTheStartAndWarnsBeyondThisComputer)
 {
-    form.reset();
+    EndProgram();
     const std::uint16_t port = FreePort();
     api = ListenAddress{"0.0.0.0", port};
     MakeForm();

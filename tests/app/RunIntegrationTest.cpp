@@ -8,6 +8,7 @@
 #include "SteppedTiming.h"
 
 #include "mixer/MixerTestAccess.h"
+#include "mixer/MixerThread.h"
 #include "mixer/SignalBridge.h"
 #include "controls/RtIntegerEdit.h"
 #include "instruments/RelayBoard.h"
@@ -60,7 +61,7 @@ protected:
     // The window as the program makes it: the mixer on its own thread, ticking by itself.
     void OnItsOwnThread()
     {
-        form.reset();
+        EndProgram();
         mixerThread = true;
         MakeForm();
         Follow();
@@ -96,7 +97,7 @@ protected:
     void Tick(int count = 1, double stepSeconds = 0.25)
     {
         for (int i = 0; i < count; ++i) {
-            RunMixerTick(form->Mixer());
+            RunMixerTick(Mixer());
             clock.Advance(stepSeconds * OneSecond);
         }
     }
@@ -110,7 +111,7 @@ protected:
     Floats Setpoints(int address) { return SetpointsOf(host, address); }
     Masks ValveMasks() { return ValveMasksOf(host); }
 
-    int LastRow() const { return MixerTestAccess::RecordGrid(form->Mixer()).RowCount() - 1; }
+    int LastRow() const { return MixerTestAccess::RecordGrid(Mixer()).RowCount() - 1; }
 
     // Serves the worker's hand-overs until `done`; fails rather than hangs.
     template <typename Done>
@@ -131,9 +132,9 @@ protected:
         timing.Restart();
         timing.HoldAt(0.5);
         Apply(10000, 10000);
-        ASSERT_EQ(form->Mixer().Snapshot().MixingMethod, "A (constant) in B/H2O");
+        ASSERT_EQ(Mixer().Snapshot().MixingMethod, "A (constant) in B/H2O");
         Tick();
-        ASSERT_NE(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
+        ASSERT_NE(MixerTestAccess::WettingThread(Mixer()), nullptr);
         ServeUntil([this] { return timing.Held(); });
     }
 
@@ -185,14 +186,14 @@ protected:
         EXPECT_EQ(atClose->mfc1.back(), 0.0f);
         ASSERT_FALSE(atClose->mfc2.empty());
         EXPECT_EQ(atClose->mfc2.back(), 0.0f);
-        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
+        EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), nullptr);
 
         QTest::qWait(1000);
         const Logs later = Now();
         EXPECT_EQ(later.valves, atClose->valves) << "no valve command after the close";
         EXPECT_EQ(later.mfc1, atClose->mfc1) << "no setpoint after the close";
         EXPECT_EQ(later.mfc2, atClose->mfc2) << "no setpoint after the close";
-        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr) << "no worker after the close";
+        EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), nullptr) << "no worker after the close";
     }
 };
 
@@ -264,14 +265,14 @@ TEST_F(RunIntegrationTest, AfterApplyMixtureRowsComeEverySecondForThirtySecondsT
     }
     EXPECT_EQ(fast, 28u) << "every third tick, 1.05 s apart, the last at 29.4 s";
     EXPECT_EQ(slow, 3u);
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), static_cast<int>(storedAt.size()) + 1)
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).RowCount(), static_cast<int>(storedAt.size()) + 1)
         << "the header row";
 }
 
 TEST_F(RunIntegrationTest, TheFirstDilutionTickAutosavesAtOnceThenHourly)
 {
     Ready("O2", "N2");
-    ASSERT_FALSE(form->Mixer().Snapshot().LastAutosaveTime);
+    ASSERT_FALSE(Mixer().Snapshot().LastAutosaveTime);
     const auto saved = [this] {
         std::vector<std::string> names;
         for (const auto& [name, content] : Snapshot()) names.push_back(name);
@@ -320,10 +321,10 @@ TEST_F(RunIntegrationTest, AHumidifiedMethodStartsItsWorkerOnceAndEachButtonStop
         SCOPED_TRACE(c.button->text().toStdString());
         RunHumidified();
         const std::size_t sentBefore = ValveMasks().size();
-        const TThreadWetting* worker = MixerTestAccess::WettingThread(form->Mixer());
+        const TThreadWetting* worker = MixerTestAccess::WettingThread(Mixer());
         Tick(4);
         QApplication::processEvents();
-        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), worker) << "started once";
+        EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), worker) << "started once";
         Settle();
         EXPECT_EQ(From(ValveMasks(), sentBefore), Masks{}) << "the worker holds its first wet phase";
         EXPECT_EQ(ValveMasks().back(), Wet);
@@ -335,7 +336,7 @@ TEST_F(RunIntegrationTest, AHumidifiedMethodStartsItsWorkerOnceAndEachButtonStop
         } else {
             c.button->click();
         }
-        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr) << "stopped by the click";
+        EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), nullptr) << "stopped by the click";
         Settle();
         const std::size_t sentByTheClick = ValveMasks().size();
         Tick(c.ticks);
@@ -354,14 +355,14 @@ TEST_F(RunIntegrationTest, TheMadeMixtureRowsThePlotTheJournalAndTheTGTabFollowT
     form->RtIntegerEdit3->SetValue(300);
     form->RtIntegerEdit4->SetValue(100);
     Apply(10000);
-    const int rowsBefore = MixerTestAccess::RecordGrid(form->Mixer()).RowCount();
+    const int rowsBefore = MixerTestAccess::RecordGrid(Mixer()).RowCount();
     const std::size_t samplesBefore = form->MixturePlot->Trace().Samples().size();
     EXPECT_EQ(form->LabelTGAppm->text(), "Unknown");
 
     // A flowing gas: the totalizers count up between the ticks.
     while (storedAt.size() < 5) Tick(1, 0.35);
     const int last = LastRow();
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), rowsBefore + 4)
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).RowCount(), rowsBefore + 4)
         << "the reset row filled, four appended";
     EXPECT_EQ(Cell("Mode", last), "Dilution");
     EXPECT_EQ(Cell("Method", last), "A (constant) in B");
@@ -372,7 +373,7 @@ TEST_F(RunIntegrationTest, TheMadeMixtureRowsThePlotTheJournalAndTheTGTabFollowT
     const auto& markers = form->MixturePlot->Trace().Markers();
     EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const TPlotMarker& m) { return m.Label == "Dilution"; }));
 
-    TRecordJournal* const recordJournal = MixerTestAccess::Journal(form->Mixer());
+    TRecordJournal* const recordJournal = MixerTestAccess::Journal(Mixer());
     ASSERT_TRUE(recordJournal);
     recordJournal->WaitIdle();
     std::vector<std::string> journal;
@@ -413,7 +414,7 @@ TEST_F(RunIntegrationTest, TermDuringTheFlushEndsItWithEverythingShut)
     ASSERT_EQ(raise(SIGTERM), 0);
     ExpectSafeAndQuietAfterTheClose(atClose);
     EXPECT_EQ(atClose->valves, (Masks{4, 0})) << "the flush went no further";
-    EXPECT_EQ(atClose->mfc2, (Floats{static_cast<float>(form->Mixer().Snapshot().MaxFlowB), 0}));
+    EXPECT_EQ(atClose->mfc2, (Floats{static_cast<float>(Mixer().Snapshot().MaxFlowB), 0}));
 }
 
 TEST_F(RunIntegrationTest, TermDuringAPulseEndsWithEverythingShut)

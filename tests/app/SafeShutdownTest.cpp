@@ -5,6 +5,7 @@
 
 #include "app/QtOperatorDialogs.h"
 #include "mixer/MixerTestAccess.h"
+#include "mixer/MixerThread.h"
 #include "mixer/RelayLine.h"
 #include "mixer/SafeState.h"
 #include "mixer/SignalBridge.h"
@@ -70,7 +71,7 @@ protected:
 TEST_P(StopSignalTest, ClosesTheWindowFromTheEventLoopWithTheValvesClosed)
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
-    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 1);
+    MixerTestAccess::SetValvePositions(Mixer(), 1, 1, 0, 0, 0, 1);
     SettleRelayBoardOf(host);
     ASSERT_EQ(ValveMasksOf(host).back(), 35);
     const auto bridge = BridgeClosingTheWindow();
@@ -113,9 +114,9 @@ TEST_F(StopSignalOnEquipmentTest, TermLeavesAllValvesClosedAndBothSetpointsAtZer
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
-    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 1);
-    MixerTestAccess::SetMFCFlow(form->Mixer(), 1, 0.05);
-    MixerTestAccess::SetMFCFlow(form->Mixer(), 2, 0.5);
+    MixerTestAccess::SetValvePositions(Mixer(), 1, 1, 0, 0, 0, 1);
+    MixerTestAccess::SetMFCFlow(Mixer(), 1, 0.05);
+    MixerTestAccess::SetMFCFlow(Mixer(), 2, 0.5);
     ASSERT_FLOAT_EQ(host.Mfc(2).Setpoint(), 0.5f);
     const auto bridge = BridgeClosingTheWindow();
 
@@ -163,7 +164,7 @@ TEST_F(StopSignalOnEquipmentTest, AnUnconfirmedCloseIsToldAndASecondSignalIsNote
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
-    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 1);
+    MixerTestAccess::SetValvePositions(Mixer(), 1, 1, 0, 0, 0, 1);
     host.RelayBoard().Faults().Set({sim::FaultKind::Silent});
     form->StopBySignal(SIGTERM);
     form->StopBySignal(SIGINT);  // the close ran at once: this one finds it over
@@ -179,10 +180,10 @@ TEST_F(StopSignalOnEquipmentTest, APortClickWhileTheMixerRunsChangesTheListsOnly
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
     form->ButtonBypass->click();
-    RunMixerTick(form->Mixer());
+    RunMixerTick(Mixer());
     ClickItem(form->ListBoxPortSolenoid, host.MfcLinePath());
     EXPECT_EQ(Lines(form->MemoSetupFeedback->toPlainText()).back(), "Stop the mixer before changing ports");
-    EXPECT_EQ(form->Mixer().Snapshot().RelayPort, host.RelayBoardPath()) << "the run goes on on its own ports";
+    EXPECT_EQ(Mixer().Snapshot().RelayPort, host.RelayBoardPath()) << "the run goes on on its own ports";
     EXPECT_TRUE(form->CheckBoxSolenoidOK->isChecked());
     form->close();
     SettleRelayBoardOf(host);
@@ -202,7 +203,7 @@ TEST_F(StopSignalOnEquipmentTest, AnUncleanEndIsOfferedAndMadeSafeOnYes)
     };
     for (const Case& c : {Case{"yes", true, true, false}, Case{"no", false, false, false},
                           Case{"unanswered", std::nullopt, false, true}}) {
-        form.reset();
+        EndProgram();
         RelayLine relay;
         relay.SetPort(host.RelayBoardPath());
         ASSERT_EQ(relay.SendValves(24).Status, "");

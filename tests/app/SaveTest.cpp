@@ -34,7 +34,7 @@ std::vector<std::string> LastTwo(const std::vector<std::string>& lines)
 
 TEST_F(SaveTest, ATableSavedBeforeAnyStoreEndsWithTheHeaderAndTheResetRow)
 {
-    MixerTestAccess::ForcePlanText(form->Mixer(), "Plan\n");
+    MixerTestAccess::ForcePlanText(Mixer(), "Plan\n");
     form->Save(folder / "t.csv");
     FinishSaves();
 
@@ -51,10 +51,10 @@ TEST_F(SaveTest, ATableSavedBeforeAnyStoreEndsWithTheHeaderAndTheResetRow)
 TEST_F(SaveTest, ASpreadsheetReaderGetsBackTheGridLessItsBlanks)
 {
     RunDilution(0.000048, 1.234567);
-    MixerTestAccess::StoreData(form->Mixer());
-    MixerTestAccess::StoreData(form->Mixer());
-    const int method = ColumnIdOf(MixerTestAccess::ColumnInfo(form->Mixer()), "Method");
-    MixerTestAccess::WriteCell(form->Mixer(), method, 2, "gas \"A; B\" mix \u00baC");
+    MixerTestAccess::StoreData(Mixer());
+    MixerTestAccess::StoreData(Mixer());
+    const int method = ColumnIdOf(MixerTestAccess::ColumnInfo(Mixer()), "Method");
+    MixerTestAccess::WriteCell(Mixer(), method, 2, "gas \"A; B\" mix \u00baC");
     form->Memo4->setPlainText(QStringLiteral("Gas \"A\"; gas B\n  indented; \"quoted\"\n"));
     const fs::path saved = folder / "t.csv";
     form->Save(saved);
@@ -72,12 +72,12 @@ TEST_F(SaveTest, ASpreadsheetReaderGetsBackTheGridLessItsBlanks)
     ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
 
-    ASSERT_EQ(rows.size(), MixerTestAccess::RecordGrid(form->Mixer()).RowCount());
-    for (int row = 0; row < MixerTestAccess::RecordGrid(form->Mixer()).RowCount(); ++row) {
+    ASSERT_EQ(rows.size(), MixerTestAccess::RecordGrid(Mixer()).RowCount());
+    for (int row = 0; row < MixerTestAccess::RecordGrid(Mixer()).RowCount(); ++row) {
         const QJsonArray cells = rows[row].toArray();
-        ASSERT_EQ(cells.size(), MixerTestAccess::RecordGrid(form->Mixer()).ColCount()) << "row " << row;
-        for (int col = 0; col < MixerTestAccess::RecordGrid(form->Mixer()).ColCount(); ++col) {
-            std::string expected = MixerTestAccess::RecordGrid(form->Mixer()).Cell(col, row);
+        ASSERT_EQ(cells.size(), MixerTestAccess::RecordGrid(Mixer()).ColCount()) << "row " << row;
+        for (int col = 0; col < MixerTestAccess::RecordGrid(Mixer()).ColCount(); ++col) {
+            std::string expected = MixerTestAccess::RecordGrid(Mixer()).Cell(col, row);
             if (row > 0) std::erase(expected, ' ');
             EXPECT_EQ(cells[col].toString().toStdString(), expected) << "row " << row << " col " << col;
         }
@@ -147,14 +147,14 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheRowsAndTheNextSaveWorks)
     };
 
     RunDilution(0.1, 1.0);
-    MixerTestAccess::StoreData(form->Mixer());
-    MixerTestAccess::StoreData(form->Mixer());
+    MixerTestAccess::StoreData(Mixer());
+    MixerTestAccess::StoreData(Mixer());
     for (const Fault& fault : faults) {
         SCOPED_TRACE(fault.name);
         const std::vector<fs::path> leftovers(fs::directory_iterator(folder), fs::directory_iterator{});
         for (const fs::path& leftover : leftovers) fs::remove_all(leftover);
         std::ofstream(folder / "t.csv", std::ios::binary) << "the good old file\r\n";
-        const int rows = MixerTestAccess::RecordGrid(form->Mixer()).RowCount();
+        const int rows = MixerTestAccess::RecordGrid(Mixer()).RowCount();
 
         const fs::path target = fault.arrange(folder, *form);
         const auto before = Snapshot();
@@ -166,7 +166,7 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheRowsAndTheNextSaveWorks)
         EXPECT_EQ(LastTwo(Lines(form->MemoDevFeedback->toPlainText())),
                   (std::vector<std::string>{"", "Saving failed"}));
         EXPECT_EQ(after, before) << "old file untouched, no temporary file left";
-        EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), rows);
+        EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).RowCount(), rows);
         EXPECT_EQ(Cell("Mode", rows - 1), "Dilution");
         EXPECT_TRUE(dialogs.Errors.empty());
 
@@ -180,7 +180,7 @@ TEST_F(SaveTest, AFailedSaveLeavesTheOldFileAndTheRowsAndTheNextSaveWorks)
 TEST_F(SaveTest, TheTableIsWrittenAsItWasAskedWhileTheRunGoesOn)
 {
     RunDilution(0.1, 1.0);
-    MixerTestAccess::StoreData(form->Mixer());
+    MixerTestAccess::StoreData(Mixer());
     std::promise<void> release;
     const std::shared_future<void> released = release.get_future().share();
     writeFile = [released](const std::string& path, const ContentProducer& content) {
@@ -189,9 +189,9 @@ TEST_F(SaveTest, TheTableIsWrittenAsItWasAskedWhileTheRunGoesOn)
     };
     form->MemoDevFeedback->clear();
     form->Save(folder / "t.csv");
-    const int rowsAsked = MixerTestAccess::RecordGrid(form->Mixer()).RowCount();
-    MixerTestAccess::StoreData(form->Mixer());
-    MixerTestAccess::StoreData(form->Mixer());
+    const int rowsAsked = MixerTestAccess::RecordGrid(Mixer()).RowCount();
+    MixerTestAccess::StoreData(Mixer());
+    MixerTestAccess::StoreData(Mixer());
     EXPECT_EQ(form->MemoDevFeedback->toPlainText().indexOf(QStringLiteral("Saving")), -1) << "the disk holds it";
 
     release.set_value();
@@ -251,11 +251,11 @@ TEST_F(SaveTest, AutosaveNamesTheFileFromThePrefixAndTheTime)
     for (const Case c : {Case{"Filename", "Filename autosave 05-14 09_30.CSV"},
                          Case{"", " autosave 05-14 09_30.CSV"}}) {
         form->EditAutosaveFilename->setText(QString::fromUtf8(c.prefix));
-        form->Mixer().Autosave();
+        Mixer().Autosave();
         FinishSaves();
         EXPECT_TRUE(fs::is_regular_file(folder / c.file)) << c.file;
     }
-    EXPECT_EQ(form->Mixer().Snapshot().LastAutosaveTime, clock.Elapsed());
+    EXPECT_EQ(Mixer().Snapshot().LastAutosaveTime, clock.Elapsed());
     EXPECT_EQ(form->Label17->text(), "Last autosave: 05-14 09:30");
 }
 
@@ -264,11 +264,11 @@ TEST_F(SaveTest, AFailedAutosaveWriteStillCountsAsAnAutosave)
     const WorkingFolder here(folder);
     form->EditAutosaveFilename->setText(QStringLiteral("no such folder/run"));
     clock.Advance(OneHour);
-    form->Mixer().Autosave();
+    Mixer().Autosave();
     FinishSaves();
     EXPECT_EQ(LastMemoLine(), "Saving failed");
     EXPECT_EQ(form->Label17->text(), "Last autosave: 05-14 10:30");
-    EXPECT_EQ(form->Mixer().Snapshot().LastAutosaveTime, clock.Elapsed());
+    EXPECT_EQ(Mixer().Snapshot().LastAutosaveTime, clock.Elapsed());
 }
 
 TEST_F(SaveTest, AnErrorEscapingTheAutosaveIsRetriedAtTheNextTick)
@@ -276,10 +276,10 @@ TEST_F(SaveTest, AnErrorEscapingTheAutosaveIsRetriedAtTheNextTick)
     writeFile = [](const std::string&, const ContentProducer&) -> WriteOutcome {
         throw std::runtime_error("out of memory");
     };
-    form->Mixer().Autosave();
+    Mixer().Autosave();
     FinishSaves();
     EXPECT_EQ(form->Label17->text(), "Autosave failed: 05-14 09:30");
-    EXPECT_FALSE(form->Mixer().Snapshot().LastAutosaveTime) << "none yet";
+    EXPECT_FALSE(Mixer().Snapshot().LastAutosaveTime) << "none yet";
     EXPECT_TRUE(dialogs.Errors.empty());
 }
 

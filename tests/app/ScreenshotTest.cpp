@@ -56,8 +56,8 @@ TEST_F(Screenshots, TheProgramTabWithAProgramRunning)
     form->PageControl1->SetActivePageIndex(5);
     QTest::mouseClick(form->TabSheetProgram->ButtonProgramStart, Qt::LeftButton);
     clock.Advance(121.5 * OneMinute);
-    MixerTestAccess::ForceMode(form->Mixer(), TMixerState::Dilution);  // as the buttons set it
-    form->Mixer().Runner().Poll();
+    MixerTestAccess::ForceMode(Mixer(), TMixerState::Dilution);  // as the buttons set it
+    Mixer().Runner().Poll();
     QApplication::processEvents();
     const QString file = QDir(dir).filePath(QStringLiteral("tab5-Program-running.png"));
     EXPECT_TRUE(form->grab().save(file)) << file.toStdString();

@@ -58,15 +58,15 @@ TEST_F(SetupWorkflowTest, FakeRelayPortRunsTheImaginaryMixer)
     EXPECT_EQ(form->ListBoxSetupGas1->SelectedText(), "O2");
     EXPECT_EQ(form->ListBoxSetupGas2->SelectedText(), "N2");
 
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoA, FakeFlowInfoA());
+    EXPECT_EQ(Mixer().Snapshot().FlowInfoA, FakeFlowInfoA());
     TFlowInfo expectedB = FakeFlowInfoB();
     expectedB.Max = 0.5f;  // the gas B limit, as each preview copies it
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoB, expectedB);
-    EXPECT_EQ(form->Mixer().Snapshot().CompoundA, FindCompound("O2"));
-    EXPECT_EQ(form->Mixer().Snapshot().CompoundB, FindCompound("N2"));
-    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraA, 1.0);
-    EXPECT_EQ(form->Mixer().Snapshot().PulseExtraB, 1.0);
-    EXPECT_EQ(form->Mixer().Snapshot().MaxFlowB, 0.0) << "the imaginary controller has no full scale to flush with";
+    EXPECT_EQ(Mixer().Snapshot().FlowInfoB, expectedB);
+    EXPECT_EQ(Mixer().Snapshot().CompoundA, FindCompound("O2"));
+    EXPECT_EQ(Mixer().Snapshot().CompoundB, FindCompound("N2"));
+    EXPECT_EQ(Mixer().Snapshot().PulseExtraA, 1.0);
+    EXPECT_EQ(Mixer().Snapshot().PulseExtraB, 1.0);
+    EXPECT_EQ(Mixer().Snapshot().MaxFlowB, 0.0) << "the imaginary controller has no full scale to flush with";
 
     EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->MaxValue(), 1.0);
     EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->MinValue(), static_cast<double>(0.00001f));
@@ -79,10 +79,10 @@ TEST_F(SetupWorkflowTest, FakePathPreviewsAPlanWithoutAdoptingIt)
 {
     ChooseFakePorts();
     EXPECT_FALSE(form->Memo4->toPlainText().isEmpty());
-    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, "") << "a preview leaves the running plan alone";
-    EXPECT_EQ(form->Mixer().Snapshot().RequiredFlowA, 0.0);
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 2) << "an empty grid keeps its one Reset row";
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(1, 1), "Reset");
+    EXPECT_EQ(Mixer().Snapshot().MixingMethod, "") << "a preview leaves the running plan alone";
+    EXPECT_EQ(Mixer().Snapshot().RequiredFlowA, 0.0);
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).RowCount(), 2) << "an empty grid keeps its one Reset row";
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).Cell(1, 1), "Reset");
 }
 
 TEST_F(SetupWorkflowTest, GasAWithOnlyTheRelayListOnTheFakePortTakesFixedOxygen)
@@ -94,8 +94,8 @@ TEST_F(SetupWorkflowTest, GasAWithOnlyTheRelayListOnTheFakePortTakesFixedOxygen)
     ClickItem(form->ListBoxSetupGas1, "H2");
 
     EXPECT_EQ(form->ListBoxSetupGas1->SelectedText(), "H2");
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoA, FakeFlowInfoA());
-    EXPECT_EQ(form->Mixer().Snapshot().CompoundA, FindCompound("O2")) << "whatever entry was clicked";
+    EXPECT_EQ(Mixer().Snapshot().FlowInfoA, FakeFlowInfoA());
+    EXPECT_EQ(Mixer().Snapshot().CompoundA, FindCompound("O2")) << "whatever entry was clicked";
     EXPECT_TRUE(dialogs.Informations.empty());
     EXPECT_FALSE(form->CheckBoxGasesSelected->isChecked());
 
@@ -103,7 +103,7 @@ TEST_F(SetupWorkflowTest, GasAWithOnlyTheRelayListOnTheFakePortTakesFixedOxygen)
     ClickItem(form->ListBoxSetupGas2, "Ar");
     EXPECT_EQ(dialogs.Informations, (std::vector<std::string>{"MFC not validated, cannot select gas yet"}));
     EXPECT_EQ(form->ListBoxSetupGas2->ItemIndex(), -1);
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoB.Name, "");
+    EXPECT_EQ(Mixer().Snapshot().FlowInfoB.Name, "");
 }
 
 TEST_F(SetupWorkflowTest, GasClickBeforeValidationIsRefused)
@@ -114,7 +114,7 @@ TEST_F(SetupWorkflowTest, GasClickBeforeValidationIsRefused)
         EXPECT_EQ(dialogs.Informations, (std::vector<std::string>{"MFC not validated, cannot select gas yet"}));
         EXPECT_EQ(list->ItemIndex(), -1);
     }
-    EXPECT_EQ(form->Mixer().Snapshot().CompoundA.Name, "");
+    EXPECT_EQ(Mixer().Snapshot().CompoundA.Name, "");
     EXPECT_FALSE(form->CheckBoxGasesSelected->isChecked());
 }
 
@@ -175,12 +175,12 @@ TEST_F(SetupWorkflowTest, AnEmptiedRelayListKeepsTheValidatedBoard)
 
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
 
-    const MixerSnapshot snapshot = form->Mixer().Snapshot();
+    const MixerSnapshot snapshot = Mixer().Snapshot();
     EXPECT_TRUE(snapshot.RelayBoardOK);
     EXPECT_EQ(snapshot.RelayPort, host.RelayBoardPath());
     EXPECT_TRUE(snapshot.MFCOK);
     EXPECT_EQ(snapshot.MfcPort, host.MfcLinePath());
-    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 0, 0, 0, 0, 0);
+    MixerTestAccess::SetValvePositions(Mixer(), 1, 0, 0, 0, 0, 0);
     SettleRelayBoardOf(host);
     EXPECT_EQ(ValveMasksOf(host).back(), 1) << "the valves go to the board that answered";
 }

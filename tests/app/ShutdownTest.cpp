@@ -25,8 +25,8 @@ TEST_F(ShutdownTest, StartupDrawsEveryValveClosed)
 TEST_F(ShutdownTest, ValvePositionsAreRememberedAndDrawnWhateverTheBoardSays)
 {
     ChooseFakePorts();
-    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 0x101);
-    EXPECT_EQ(form->Mixer().Snapshot().ValveState, (std::array<std::uint8_t, 6>{1, 1, 0, 0, 0, 1}))
+    MixerTestAccess::SetValvePositions(Mixer(), 1, 1, 0, 0, 0, 0x101);
+    EXPECT_EQ(Mixer().Snapshot().ValveState, (std::array<std::uint8_t, 6>{1, 1, 0, 0, 0, 1}))
         << "the low byte counts";
     EXPECT_FALSE(IsBlack(*form, ClosedBarPixel[0]));
     EXPECT_TRUE(IsBlack(*form, ClosedBarPixel[2]));
@@ -35,9 +35,9 @@ TEST_F(ShutdownTest, ValvePositionsAreRememberedAndDrawnWhateverTheBoardSays)
 TEST_F(ShutdownTest, ClosingWithValidatedEquipmentClosesTheValves)
 {
     ChooseFakePorts();
-    MixerTestAccess::SetValvePositions(form->Mixer(), 0, 0, 1, 0, 0, 0);
+    MixerTestAccess::SetValvePositions(Mixer(), 0, 0, 1, 0, 0, 0);
     form->close();
-    EXPECT_EQ(form->Mixer().Snapshot().ValveState, (std::array<std::uint8_t, 6>{}));
+    EXPECT_EQ(Mixer().Snapshot().ValveState, (std::array<std::uint8_t, 6>{}));
     EXPECT_FALSE(form->isVisible());
 }
 

@@ -72,20 +72,20 @@ TEST_F(SimulatedEquipmentTest, ChoosingGasesSwitchesTheControllersTablesAndReads
     ClickItem(form->ListBoxSetupGas1, "Air3");
     EXPECT_EQ(host.Mfc(1).TableInUse(), 7);
     EXPECT_EQ(host.Mfc(1).TableShown(), 7);
-    const TFlowInfo flowA = form->Mixer().Snapshot().FlowInfoA;
+    const TFlowInfo flowA = Mixer().Snapshot().FlowInfoA;
     EXPECT_EQ(flowA.Name, "Air3");
     EXPECT_EQ(flowA.FlowUnit, "g/min");
     EXPECT_GT(flowA.MaxOrig, 0.0f);
     EXPECT_EQ(flowA.Min, flowA.MaxOrig / static_cast<float>(flowA.Dyn));
-    EXPECT_EQ(form->Mixer().Snapshot().CompoundA.Name, "Air3");
+    EXPECT_EQ(Mixer().Snapshot().CompoundA.Name, "Air3");
 
     ClickItem(form->ListBoxSetupGas2, "H2O");
     EXPECT_EQ(host.Mfc(2).TableInUse(), 5);
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoB.Name, "H2O");
-    EXPECT_EQ(form->Mixer().Snapshot().MaxFlowB, static_cast<double>(form->Mixer().Snapshot().FlowInfoB.MaxOrig));
-    EXPECT_EQ(form->RtNumericUpDn1->MaxValue(), form->Mixer().Snapshot().FlowInfoB.MaxOrig);
-    EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->Value(), form->Mixer().Snapshot().FlowInfoB.MaxOrig / 2.0);
-    EXPECT_EQ(form->Mixer().Snapshot().CompoundB.Name, "H2O");
+    EXPECT_EQ(Mixer().Snapshot().FlowInfoB.Name, "H2O");
+    EXPECT_EQ(Mixer().Snapshot().MaxFlowB, static_cast<double>(Mixer().Snapshot().FlowInfoB.MaxOrig));
+    EXPECT_EQ(form->RtNumericUpDn1->MaxValue(), Mixer().Snapshot().FlowInfoB.MaxOrig);
+    EXPECT_DOUBLE_EQ(form->RtNumericUpDn1->Value(), Mixer().Snapshot().FlowInfoB.MaxOrig / 2.0);
+    EXPECT_EQ(Mixer().Snapshot().CompoundB.Name, "H2O");
     EXPECT_TRUE(form->CheckBoxGasesSelected->isChecked());
 }
 
@@ -122,9 +122,9 @@ TEST_F(SimulatedEquipmentTest, OneSilentControllerFailsTheIdentification)
 TEST_F(SimulatedEquipmentTest, ValveCommandsReachTheBoardAndClosingLeavesTheMixerSafe)
 {
     ValidateBothPorts();
-    MixerTestAccess::SetValvePositions(form->Mixer(), 1, 1, 0, 0, 0, 1);
-    MixerTestAccess::SetMFCFlow(form->Mixer(), 1, 0.05);
-    MixerTestAccess::SetMFCFlow(form->Mixer(), 2, 0.5);
+    MixerTestAccess::SetValvePositions(Mixer(), 1, 1, 0, 0, 0, 1);
+    MixerTestAccess::SetMFCFlow(Mixer(), 1, 0.05);
+    MixerTestAccess::SetMFCFlow(Mixer(), 2, 0.5);
     EXPECT_FLOAT_EQ(host.Mfc(1).Setpoint(), 0.05f);
     EXPECT_FLOAT_EQ(host.Mfc(2).Setpoint(), 0.5f);
 

@@ -121,28 +121,28 @@ TEST_F(StartupTest, GridHeaderShowsTheColumnTableAndStartPreviewMarksRowOne)
 {
     QTableView* grid = form->StringGrid1;
     ASSERT_EQ(grid->model()->columnCount(), RecordColumnCount);
-    ASSERT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).RowCount(), 2);
+    ASSERT_EQ(MixerTestAccess::RecordGrid(Mixer()).RowCount(), 2);
     for (const RColInfo& column : DefaultColumnInfo()) {
         EXPECT_EQ(grid->model()->headerData(column.ColID, Qt::Horizontal).toString().toStdString(),
                   column.Caption);
         EXPECT_EQ(grid->columnWidth(column.ColID), column.ColW) << column.Caption;
     }
-    EXPECT_EQ(MixerTestAccess::ColumnInfo(form->Mixer())[1].Caption, "Mode");
-    EXPECT_EQ(MixerTestAccess::RecordGrid(form->Mixer()).Cell(1, 1), "Reset");
+    EXPECT_EQ(MixerTestAccess::ColumnInfo(Mixer())[1].Caption, "Mode");
+    EXPECT_EQ(MixerTestAccess::RecordGrid(Mixer()).Cell(1, 1), "Reset");
     EXPECT_EQ(grid->model()->data(grid->model()->index(0, 1)).toString(), "Reset");
     EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
 }
 
 TEST_F(StartupTest, RunStateStartsEmptyWithTheStopOneDayAhead)
 {
-    EXPECT_DOUBLE_EQ(form->Mixer().Snapshot().StopDeadline, clock.Now() + 1.0);
-    EXPECT_FALSE(form->Mixer().Snapshot().LastAutosaveTime) << "none yet";
-    EXPECT_EQ(form->Mixer().Snapshot().Mode, TMixerState::Unknown);
-    EXPECT_EQ(form->Mixer().Snapshot().MixingMethod, "");
-    EXPECT_EQ(form->Mixer().Snapshot().CompoundH2O, FindCompound("H2O"));
-    EXPECT_EQ(form->Mixer().Snapshot().FlowInfoA, TFlowInfo{});
-    EXPECT_FLOAT_EQ(form->Mixer().Snapshot().FlowInfoB.Max, 0.4f) << "the start preview copies the gas B limit";
-    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
+    EXPECT_DOUBLE_EQ(Mixer().Snapshot().StopDeadline, clock.Now() + 1.0);
+    EXPECT_FALSE(Mixer().Snapshot().LastAutosaveTime) << "none yet";
+    EXPECT_EQ(Mixer().Snapshot().Mode, TMixerState::Unknown);
+    EXPECT_EQ(Mixer().Snapshot().MixingMethod, "");
+    EXPECT_EQ(Mixer().Snapshot().CompoundH2O, FindCompound("H2O"));
+    EXPECT_EQ(Mixer().Snapshot().FlowInfoA, TFlowInfo{});
+    EXPECT_FLOAT_EQ(Mixer().Snapshot().FlowInfoB.Max, 0.4f) << "the start preview copies the gas B limit";
+    EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), nullptr);
     EXPECT_EQ(form->SaveDialog1.Filter, "Comma separated file (*.csv);;Text file (*.txt)");
     EXPECT_EQ(form->SaveDialog1.DefaultExt, "csv");
 }
@@ -179,7 +179,8 @@ TEST(StartupUnshown, PlanMemoStartsAt533Pixels)
 {
     ManualClock clock{EncodeDateTime(2024, 1, 1)};
     RecordingDialogs dialogs;
-    TForm1 form({.clock = clock, .monotonic = clock, .listPorts = [] { return std::vector<TPortChoice>{}; }, .dialogs = dialogs});
+    MixerSession session({.clock = clock, .monotonic = clock, .journalFolder = {}}, {.remote = MixerSession::RemoteOptions{}});
+    TForm1 form({.clock = clock, .listPorts = [] { return std::vector<TPortChoice>{}; }, .dialogs = dialogs}, session);
     EXPECT_EQ(form.Memo4->minimumWidth(), 533);
     EXPECT_EQ(form.Memo4->maximumWidth(), 533);
 }

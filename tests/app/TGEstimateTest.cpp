@@ -28,7 +28,7 @@ protected:
                                                              {"B ppm", bPpm},
                                                              {"H2O ppm", h2oPpm}};
         for (const auto& [caption, text] : cells) {
-            MixerTestAccess::WriteCell(form->Mixer(), Column(caption), row, text);
+            MixerTestAccess::WriteCell(Mixer(), Column(caption), row, text);
             while (form->RecordGrid.RowCount() <= row) form->RecordGrid.AddRow();
             form->RecordGrid.SetCell(Column(caption), row, text);
         }

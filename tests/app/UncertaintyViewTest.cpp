@@ -98,7 +98,7 @@ TEST_F(UncertaintyView, TheAccuracyEnteredIsRememberedAndUsed)
                              [](const TBudgetLine& line) { return line.Input == "MFC A repeatability"; }));
 
     // The next start shows what was entered.
-    form.reset();
+    EndProgram();
     MakeForm();
     EXPECT_EQ(form->GroupBoxAccuracy->Settings(), entered);
     RememberAccuracy(TAccuracySettings{});
@@ -111,8 +111,8 @@ TEST_F(UncertaintyView, TheRunReportIsSavedAsAPdf)
     QTest::mouseClick(form->ButtonDilution, Qt::LeftButton);
     SyncWithMixer();
     RunDilution(0.002286 * 6, 6.0);
-    MixerTestAccess::StartTotalizer(form->Mixer(), 'B', clock.Elapsed() - 6 * OneMinute);
-    MixerTestAccess::StoreData(form->Mixer());
+    MixerTestAccess::StartTotalizer(Mixer(), 'B', clock.Elapsed() - 6 * OneMinute);
+    MixerTestAccess::StoreData(Mixer());
 
     const std::string path = (folder / "report.pdf").string();
     dialogs.SaveAnswers.push_back(path);

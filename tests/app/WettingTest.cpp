@@ -1,6 +1,8 @@
 // The wetting worker against the simulated relay board: its cycle law with
 // an idealised clock, its stop, faults on the line and the window's close.
 #include "Form1Fixture.h"
+
+#include "mixer/MixerThread.h"
 #include "SteppedTiming.h"
 
 #include "instruments/SerialDevice.h"
@@ -79,8 +81,8 @@ protected:
     void Start(double fraction)
     {
         timing.HoldAt(0.0);
-        MixerTestAccess::ForceWettingFraction(form->Mixer(), fraction);
-        MixerTestAccess::StartWettingThread(form->Mixer());
+        MixerTestAccess::ForceWettingFraction(Mixer(), fraction);
+        MixerTestAccess::StartWettingThread(Mixer());
     }
 
     // Serves the worker's hand-overs until `done`; fails rather than hangs.
@@ -103,7 +105,7 @@ protected:
 
     std::vector<std::string> TraceLines()
     {
-        MixerTestAccess::TakeWorkerResults(form->Mixer());
+        MixerTestAccess::TakeWorkerResults(Mixer());
         std::vector<std::string> lines;
         for (const std::string& line : Lines(form->MemoDevFeedback->toPlainText())) {
             if (line.starts_with("I:")) lines.push_back(line);
@@ -193,7 +195,7 @@ TEST_F(WettingTest, TheCycleLawRunsAsAnnouncedAtEveryFraction)
             EXPECT_LE(switched, static_cast<int>(lines.size()) / 2);
         }
         timing.Release();
-        MixerTestAccess::StopThread(form->Mixer());
+        MixerTestAccess::StopThread(Mixer());
     }
 }
 
@@ -203,19 +205,19 @@ TEST_F(WettingTest, TheTemperatureIsReadAtTheEndOfTheFirstCycleThenOnceAMinute)
     host.RelayBoard().SetAnalogCount(512);
     Start(0.3);
     RunUntilHeldAt(3.5);
-    EXPECT_NEAR(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 24.41, 0.01)
+    EXPECT_NEAR(MixerTestAccess::WettingThread(Mixer())->Temperature, 24.41, 0.01)
         << "read at the end of cycle 1";
     RunUntilHeldAt(6.5);
-    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 20.0) << "no reading due";
+    EXPECT_EQ(MixerTestAccess::WettingThread(Mixer())->Temperature, 20.0) << "no reading due";
     RunUntilHeldAt(63.5);
-    EXPECT_NEAR(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 24.41, 0.01) << "due again after a minute";
+    EXPECT_NEAR(MixerTestAccess::WettingThread(Mixer())->Temperature, 24.41, 0.01) << "due again after a minute";
 
     // A count the worker reads as below 0 ºC leaves the reading due.
     host.RelayBoard().SetAnalogCount(1023);
     RunUntilHeldAt(126.5);
-    EXPECT_LT(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0);
+    EXPECT_LT(MixerTestAccess::WettingThread(Mixer())->Temperature, 0.0);
     RunUntilHeldAt(129.5);
-    EXPECT_LT(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0) << "tried again the next cycle";
+    EXPECT_LT(MixerTestAccess::WettingThread(Mixer())->Temperature, 0.0) << "tried again the next cycle";
 }
 
 // Asked to stop in a wet phase, the worker ends at once: its wait is cut
@@ -223,7 +225,7 @@ TEST_F(WettingTest, TheTemperatureIsReadAtTheEndOfTheFirstCycleThenOnceAMinute)
 TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
 {
     ChooseSimulatedBoard();
-    MixerTestAccess::MarkMethodStarted(form->Mixer());
+    MixerTestAccess::MarkMethodStarted(Mixer());
     Start(0.3);
     RunUntilHeldAt(0.5);
 
@@ -237,7 +239,7 @@ TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
         captions.push_back(title);
         timing.Release();
     });
-    MixerTestAccess::StopThread(form->Mixer());
+    MixerTestAccess::StopThread(Mixer());
 
     ASSERT_FALSE(captions.empty());
     EXPECT_EQ(captions[0], QStringLiteral("Waiting valve operations to finish"));
@@ -249,12 +251,12 @@ TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
     EXPECT_TRUE(lines[1].starts_with("I:1  -1-1 ")) << lines[1];
     EXPECT_EQ(ValveMasks(), (std::vector<std::uint8_t>{Wet})) << "no dry phase after the stop";
     // The wet phase the stop cut short counts: 0.5 s of it had passed.
-    EXPECT_NEAR(form->Mixer().Snapshot().WetTimeOccurred, 0.5, 0.05);
+    EXPECT_NEAR(Mixer().Snapshot().WetTimeOccurred, 0.5, 0.05);
 
-    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
+    EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), nullptr);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Mix"));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(form->Mixer().Snapshot().MethodStarted);
+    EXPECT_FALSE(Mixer().Snapshot().MethodStarted);
     for (QPushButton* b : {form->ButtonStop, form->ButtonFlush, form->ButtonBypass, form->ButtonDilution}) {
         EXPECT_TRUE(b->isEnabled());
     }
@@ -262,11 +264,11 @@ TEST_F(WettingTest, AStopDuringAWetPhaseEndsTheWorkerAtOnce)
 
 TEST_F(WettingTest, StopWithoutAWorkerChangesNothing)
 {
-    MixerTestAccess::MarkMethodStarted(form->Mixer());
+    MixerTestAccess::MarkMethodStarted(Mixer());
     const QString caption = form->windowTitle();
-    MixerTestAccess::StopThread(form->Mixer());
+    MixerTestAccess::StopThread(Mixer());
     EXPECT_EQ(form->windowTitle(), caption);
-    EXPECT_TRUE(form->Mixer().Snapshot().MethodStarted);
+    EXPECT_TRUE(Mixer().Snapshot().MethodStarted);
     EXPECT_TRUE(form->ButtonStop->isEnabled());
 }
 
@@ -278,15 +280,15 @@ TEST_F(WettingTest, OnTheFakePortTheCyclesGoOnWithoutTheBoard)
     Start(0.3);
     for (int cycle = 1; cycle <= 4; ++cycle) {
         RunUntilHeldAt(3.0 * cycle + 0.5);
-        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0) << cycle;
+        EXPECT_EQ(MixerTestAccess::WettingThread(Mixer())->Temperature, 0.0) << cycle;
     }
     RunUntilHeldAt(15.5);
     const auto lines = TraceLines();
     ASSERT_EQ(lines.size(), 6u);
     for (std::size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(Parse(lines[i]).previous, 0.90) << lines[i];
     timing.Release();
-    MixerTestAccess::StopThread(form->Mixer());
-    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
+    MixerTestAccess::StopThread(Mixer());
+    EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), nullptr);
 }
 
 TEST_F(WettingTest, AFailingBoardNeitherStallsTheCyclesNorTheStop)
@@ -313,10 +315,10 @@ TEST_F(WettingTest, AFailingBoardNeitherStallsTheCyclesNorTheStop)
         RunUntilHeldAt(12.5);
         EXPECT_EQ(TraceLines().size(), 5u);
         EXPECT_LE(ValveMasks().size(), sent + 1) << "at most the exchange that made it vanish";
-        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer())->Temperature, 0.0) << "the reading stays due";
+        EXPECT_EQ(MixerTestAccess::WettingThread(Mixer())->Temperature, 0.0) << "the reading stays due";
         timing.Release();
-        MixerTestAccess::StopThread(form->Mixer());
-        EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
+        MixerTestAccess::StopThread(Mixer());
+        EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), nullptr);
         host.RelayBoard().Faults().Set({});
     }
 }
@@ -325,12 +327,12 @@ TEST_F(WettingTest, ClosingTheWindowStopsTheWorkerBeforeTheShutDown)
 {
     ChooseSimulatedBoard();
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
-    MixerTestAccess::SetMFCFlow(form->Mixer(), 2, 0.5);
+    MixerTestAccess::SetMFCFlow(Mixer(), 2, 0.5);
     Start(0.3);
     RunUntilHeldAt(4.0);
     timing.Release();
     form->close();
-    EXPECT_EQ(MixerTestAccess::WettingThread(form->Mixer()), nullptr);
+    EXPECT_EQ(MixerTestAccess::WettingThread(Mixer()), nullptr);
     EXPECT_FALSE(form->isVisible());
     const auto masks = ValveMasks();
     ASSERT_GE(masks.size(), 4u);
@@ -344,8 +346,8 @@ TEST_F(WettingTest, ClosingWhileAStopIsAwaitedShutsDownOnceTheStopIsOver)
 {
     ChooseSimulatedBoard();
     ClickItem(form->ListBoxPortMFC, host.MfcLinePath());
-    MixerTestAccess::SetMFCFlow(form->Mixer(), 1, 0.05);
-    MixerTestAccess::SetMFCFlow(form->Mixer(), 2, 0.5);
+    MixerTestAccess::SetMFCFlow(Mixer(), 1, 0.05);
+    MixerTestAccess::SetMFCFlow(Mixer(), 2, 0.5);
     Start(0.3);
     RunUntilHeldAt(0.5);
 
@@ -365,7 +367,7 @@ TEST_F(WettingTest, ClosingWhileAStopIsAwaitedShutsDownOnceTheStopIsOver)
     EXPECT_EQ(host.Mfc(1).Setpoint(), 0.0f);
     EXPECT_EQ(host.Mfc(2).Setpoint(), 0.0f);
     EXPECT_FALSE(form->isVisible());
-    RunMixerTick(form->Mixer());
+    RunMixerTick(Mixer());
     EXPECT_EQ(ValveMasks().size(), 3u) << "a closed mixer ticks no more";
 }
 
@@ -375,7 +377,7 @@ TEST_F(WettingTest, DestroyingTheWindowStopsTheWorkerThenClosesTheValves)
     Start(0.3);
     RunUntilHeldAt(0.5);
     timing.Release();
-    form.reset();
+    EndProgram();
     const auto masks = ValveMasks();
     ASSERT_GE(masks.size(), 2u);
     EXPECT_TRUE(masks[masks.size() - 2] == Wet || masks[masks.size() - 2] == Dry) << "the worker's last pattern";
@@ -397,14 +399,14 @@ protected:
 TEST_F(WettingRealTimeTest, WetPhasesLastTheirShareOfTheCycle)
 {
     ClickItem(form->ListBoxPortSolenoid, host.RelayBoardPath());
-    MixerTestAccess::ForceWettingFraction(form->Mixer(), 0.3);
-    MixerTestAccess::StartWettingThread(form->Mixer());
+    MixerTestAccess::ForceWettingFraction(Mixer(), 0.3);
+    MixerTestAccess::StartWettingThread(Mixer());
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (host.RelayBoard().ValveLog().size() < 4 && std::chrono::steady_clock::now() < deadline) {
         QApplication::processEvents();
         std::this_thread::sleep_for(10ms);
     }
-    MixerTestAccess::StopThread(form->Mixer());
+    MixerTestAccess::StopThread(Mixer());
     const auto log = host.RelayBoard().ValveLog();
     ASSERT_GE(log.size(), 4u);
     for (std::size_t i = 0; i + 1 < log.size(); ++i) {
@@ -414,7 +416,7 @@ TEST_F(WettingRealTimeTest, WetPhasesLastTheirShareOfTheCycle)
             EXPECT_GT(wetS, 0.85) << "wet phase " << i / 2;
         }
     }
-    EXPECT_GT(form->Mixer().Snapshot().WetTimeOccurred, 0.85);
+    EXPECT_GT(Mixer().Snapshot().WetTimeOccurred, 0.85);
 }
 
 }  // namespace

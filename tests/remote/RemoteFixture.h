@@ -2,9 +2,8 @@
 
 #include "common/ManualClock.h"
 #include "mixer/Mixer.h"
-#include "mixer/MixerThread.h"
-#include "mixer/TeeMixerView.h"
 #include "remote/RemoteAccess.h"
+#include "session/MixerSession.h"
 #include "sim/SimulatorHost.h"
 #include "tests/remote/HttpClient.h"
 
@@ -52,12 +51,12 @@ protected:
 
     void SetUp() override
     {
+        session.Attach(debug);
         settings = WithTokens({true, {"127.0.0.1", 0}, {}, {}, true});
         remote.Apply(settings);
         ASSERT_TRUE(remote.Port());
         http = std::make_unique<HttpClient>(*remote.Port());
     }
-    void TearDown() override { thread.reset(); }
 
     // Validated with O2 in N2, then on its thread. A loaded machine may let
     // a validation reply come late: the operator would click again, and so
@@ -74,7 +73,7 @@ protected:
         Run();
         ASSERT_TRUE(remote.Model().EquipmentValidated());
     }
-    void Run() { thread = std::make_unique<MixerThread>(mixer); }
+    void Run() { session.StartThread(); }
 
     bool WaitForMode(const char* mode)
     {
@@ -93,10 +92,11 @@ protected:
     // limits low enough for a test to pass them.
     ManualClock serverClock{0.0};
     static constexpr ConnectionLimits Limits{.MaxConnections = 48, .MaxPerAddress = 40};
-    RemoteAccess remote{TAccuracySettings{}, RemoteHost{[this]() -> TMixer& { return mixer; }, serverClock, Limits}};
-    TeeMixerView views{debug, remote.View()};
-    TMixer mixer{MixerServices{.clock = clock, .journalFolder = {}}, views};
-    std::unique_ptr<MixerThread> thread;
+    MixerSession session{MixerServices{.clock = clock, .journalFolder = {}},
+                         {.remote = MixerSession::RemoteOptions{.clock = &serverClock, .limits = Limits}}};
+    RemoteAccess& remote = *session.Remote();
+    // Touched by the test only before Run, or through posted commands.
+    TMixer& mixer = session.Mixer();
     RemoteSettings settings;
     std::unique_ptr<HttpClient> http;
 };
