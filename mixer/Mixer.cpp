@@ -83,52 +83,12 @@ void TMixer::TellState() { view_.Tell(told::StateChanged{Snapshot()}); }
 MixerSnapshot TMixer::Snapshot() const
 {
     MixerSnapshot s;
-    s.Mode = Mode;
-    s.StopDeadline = StopDeadline;
-    s.MixingMethod = MixingMethod;
-    s.WettingFraction = WettingFraction;
-    s.FlowInfoA = FlowInfoA;
-    s.FlowInfoB = FlowInfoB;
-    s.GasA = GasA;
-    s.GasB = GasB;
-    s.PH2O = PH2O;
-    s.BubblerPressureHpa = BubblerPressureHpa;
-    s.Aim = Aim;
+    static_cast<TRunState&>(s) = *this;
     s.UncappedWater = RelayBoard.Port() == FakePortName;
     for (const auto& [key, alarm] : alarms_) s.Alarms.push_back(alarm);
     for (const auto& [gas, alarm] : deliveryAlarms_) s.Alarms.push_back(alarm);
-    s.MethodStarted = MethodStarted;
-    s.ValveState = ValveState;
-    s.MaxFlowB = MaxFlowB;
-    s.CompoundA = CompoundA;
-    s.CompoundB = CompoundB;
-    s.CompoundH2O = CompoundH2O;
-    s.RequiredFlowA = RequiredFlowA;
-    s.RequiredFlowB = RequiredFlowB;
-    s.PulseCount = PulseCount;
-    s.SetpointASent = SetpointASent;
-    s.SetpointBSent = SetpointBSent;
-    s.PulseExtraA = PulseExtraA;
-    s.PulseExtraB = PulseExtraB;
-    s.TotalizerA = TotalizerA;
-    s.TotalizerB = TotalizerB;
-    s.WetTimeOccurred = WetTimeOccurred;
-    s.LastStoreTime = LastStoreTime;
-    s.LastAutosaveTime = LastAutosaveTime;
     s.RecordRows = RecordGrid.RowCount();
-    s.TickCount = TickCount;
-    s.LastTickSeconds = LastTickSeconds;
-    s.SetpointSent = SetpointSent;
-    s.WaterTemperature = WaterTemperature;
-    s.CounterHours = CounterHours;
-    s.GasBLimit = GasBLimit;
-    s.GasBLimitMin = GasBLimitMin;
-    s.GasBLimitMax = GasBLimitMax;
-    s.PlanText = PlanText;
-    s.RelayBoardOK = RelayBoardOK;
-    s.MFCOK = MFCOK;
     s.RelayPort = RelayBoard.Port();
-    s.MfcPort = MfcPort;
     return s;
 }
 

@@ -75,10 +75,11 @@ struct MixtureRequest {
 };
 
 // The mixer: the run's state, the operator's operations, the control tick,
-// the wetting worker and the set-up's exchanges. Everything here but Post
+// the wetting worker and the set-up's exchanges. The run state is the one
+// its snapshot shows, kept here as the mixer's own. Everything here but Post
 // runs on one thread, the mixer's, which owns the MFC line and sends the
 // relay board's commands through the one RelayLine the worker shares.
-class TMixer {
+class TMixer : private TRunState {
 public:
     TMixer(MixerServices services, MixerView& view);
     // Stops a running worker before the line it uses goes; the shut-down of
@@ -188,7 +189,7 @@ public:
     // The planner's input for a request, with this mixer's gases, controllers and water.
     PlanInput PlanInputFor(const MixtureRequest& request) const;
     // The bubbler as the plans and the records count on it.
-    TBubbler Bubbler() const { return BubblerFor(CompoundB, PH2O, BubblerPressureHpa, Aim.Saturation); }
+    using TRunState::Bubbler;
 
 private:
     // Tests and benches make the states an operator cannot, by name.
@@ -213,62 +214,16 @@ private:
     void ReadWetTime();
     void StoreData();
 
-    // ---- The state of a run
-    TMixerState Mode = TMixerState::Unknown;
+    // ---- The state of a run beyond what the snapshot shows
     TMixerState PreviousMode = TMixerState::Unknown;
-    TDateTime StopDeadline = 0.0;  // the wall clock's, as the caption shows it
-    bool MethodStarted = false;
-    std::array<std::uint8_t, 6> ValveState{};  // V1..V6, 1 = open
-    TFlowInfo FlowInfoA;
-    TFlowInfo FlowInfoB;
-    double MaxFlowB = 0.0;
-    TCompound CompoundA;
-    TCompound CompoundB;
-    TCompound CompoundH2O;
-    std::string GasA;  // the chosen list entries
-    std::string GasB;
-    std::string MixingMethod;
-    double RequiredFlowA = 0.0;
-    double RequiredFlowB = 0.0;
-    double WettingFraction = 0.0;
-    std::int32_t PulseCount = 0;
-    bool SetpointASent = false;
-    bool SetpointBSent = false;
-    double PulseExtraA = 1.0;
-    double PulseExtraB = 1.0;
-    TTotalizer TotalizerA;
-    TTotalizer TotalizerB;
     std::unique_ptr<TThreadWetting> WettingThread;
-    double WetTimeOccurred = 0.0;  // s
-    double PH2O = 0.0;             // atm
-    double BubblerPressureHpa = StandardPressureHpa;
-    TPlanAim Aim;
     TColumnInfo ColumnInfo{};
     TRecordGrid RecordGrid{RecordColumnCount};
-    // Monotonic days; none before the first, so the first is due at once.
-    std::optional<double> LastStoreTime;
-    std::optional<double> LastAutosaveTime;
     std::unique_ptr<TRecordJournal> Journal;
-    std::uint64_t TickCount = 0;
-    double LastTickSeconds = 0.0;
-    std::array<double, 2> SetpointSent{};  // g/min, MFC 1 and MFC 2
-    std::optional<double> WaterTemperature;  // ºC
     TDeliveryWatch DeliveryWatchA{'A'};
     TDeliveryWatch DeliveryWatchB{'B'};
-
-    // What the window's fields hold.
-    int StoreIntervalMinutes = 1;
-    double CounterHours = 24.0;
+    int StoreIntervalMinutes = 1;  // as the window's field holds it
     std::string AutosavePrefix = "Filename";
-    double GasBLimit = 0.4;
-    double GasBLimitMin = 0.0;
-    double GasBLimitMax = 2.0;
-    std::string PlanText;
-
-    // Validated equipment: the shut-down reaches only what answered.
-    bool RelayBoardOK = false;
-    bool MFCOK = false;
-    std::string MfcPort;
     RelayLine RelayBoard;
     // Each validated line stays open until it fails a validation or the
     // mixer closes, so no client of this process, or other program, can take

@@ -22,11 +22,11 @@
 
 namespace gasmixer {
 
-// The mixer as whoever shows or drives it reads it: the window, the program
-// runner, a remote client, tests. Sent after every command and tick.
-struct MixerSnapshot {
+// The state of a run, as the mixer keeps it and as everyone who reads the
+// mixer sees it: one set of fields for both.
+struct TRunState {
     TMixerState Mode = TMixerState::Unknown;
-    TDateTime StopDeadline = 0.0;
+    TDateTime StopDeadline = 0.0;  // the wall clock's, as the caption shows it
     std::string MixingMethod;
     double WettingFraction = 0.0;
     TFlowInfo FlowInfoA;
@@ -36,12 +36,6 @@ struct MixerSnapshot {
     double PH2O = 0.0;  // atm, at the bubbler's last reading
     double BubblerPressureHpa = StandardPressureHpa;
     TPlanAim Aim;  // what the plans aim with; the records count the water at its saturation
-    bool UncappedWater = false;  // the relay board is the fake port: no bubbler caps the water
-    // The alarms standing now: the equipment's (commands not confirmed, lines
-    // not answering) first, then the gases delivered short.
-    std::vector<StandingAlarm> Alarms;
-
-    TBubbler Bubbler() const { return BubblerFor(CompoundB, PH2O, BubblerPressureHpa, Aim.Saturation); }
 
     // The run as the tick drives it.
     bool MethodStarted = false;
@@ -60,9 +54,9 @@ struct MixerSnapshot {
     TTotalizer TotalizerA;
     TTotalizer TotalizerB;
     double WetTimeOccurred = 0.0;  // s
-    std::optional<double> LastStoreTime;  // monotonic days
+    // Monotonic days; none before the first, so the first is due at once.
+    std::optional<double> LastStoreTime;
     std::optional<double> LastAutosaveTime;
-    int RecordRows = 0;  // the table's rows, its caption row counted
     std::uint64_t TickCount = 0;
     double LastTickSeconds = 0.0;  // how long the last tick took
     std::array<double, 2> SetpointSent{};  // g/min, MFC 1 and MFC 2, as last sent
@@ -70,16 +64,28 @@ struct MixerSnapshot {
 
     // What the window's fields set.
     double CounterHours = 24.0;
-    double GasBLimit = 0.0;
+    double GasBLimit = 0.4;
     double GasBLimitMin = 0.0;
-    double GasBLimitMax = 0.0;
+    double GasBLimitMax = 2.0;
     std::string PlanText;
 
-    // The validated equipment.
+    // The validated equipment: the shut-down reaches only what answered.
     bool RelayBoardOK = false;
     bool MFCOK = false;
-    std::string RelayPort;
     std::string MfcPort;
+
+    TBubbler Bubbler() const { return BubblerFor(CompoundB, PH2O, BubblerPressureHpa, Aim.Saturation); }
+};
+
+// The mixer as whoever shows or drives it reads it: the window, the program
+// runner, a remote client, tests. Sent after every command and tick.
+struct MixerSnapshot : TRunState {
+    bool UncappedWater = false;  // the relay board is the fake port: no bubbler caps the water
+    // The alarms standing now: the equipment's (commands not confirmed, lines
+    // not answering) first, then the gases delivered short.
+    std::vector<StandingAlarm> Alarms;
+    int RecordRows = 0;  // the table's rows, its caption row counted
+    std::string RelayPort;
 };
 
 // Where the program runner stands, for the Program tab.
