@@ -110,7 +110,7 @@ TForm1::~TForm1()
 
 void TForm1::ReportError(const std::string& message) { errors_.Report(message); }
 
-void TForm1::Post(TMixer::Command command) { session_.Post(std::move(command)); }
+void TForm1::Post(MixerCommand command) { session_.Post(std::move(command)); }
 
 void TForm1::WireEvents()
 {
@@ -154,20 +154,12 @@ void TForm1::WireEvents()
 // The fields the mixer reads during a run.
 void TForm1::SendSettings()
 {
-    const int storeInterval = RtIntegerEdit2->Value();
-    const double counterHours = RtDoubleEditCounter->Value();
-    std::string prefix = EditAutosaveFilename->text().toStdString();
-    const int lineLostStop = RtIntegerEditLineLost->Value();
-    const double bubblerPressure = RtDoubleEditBubblerPressure->Value();
-    const TPlanAim aim = PlanAimOf(accuracy_);
-    Post([storeInterval, counterHours, lineLostStop, prefix = std::move(prefix), bubblerPressure, aim](TMixer& mixer) {
-        mixer.SetLineLostStop(lineLostStop);
-        mixer.SetStoreInterval(storeInterval);
-        mixer.SetCounterHours(counterHours);
-        mixer.SetAutosavePrefix(prefix);
-        mixer.SetBubblerPressure(bubblerPressure);
-        mixer.SetPlanAim(aim);
-    });
+    Post(command::Settings{.StoreIntervalMinutes = RtIntegerEdit2->Value(),
+                           .CounterHours = RtDoubleEditCounter->Value(),
+                           .LineLostStopS = RtIntegerEditLineLost->Value(),
+                           .AutosavePrefix = EditAutosaveFilename->text().toStdString(),
+                           .BubblerPressureHpa = RtDoubleEditBubblerPressure->Value(),
+                           .Aim = PlanAimOf(accuracy_)});
 }
 
 void TForm1::FormCreate()
@@ -195,10 +187,7 @@ void TForm1::FormCreate()
     SendSettings();
     ButtonSetupFindPortsClick();
     RtNumericUpDn1Click(RtNumericUpDn1);
-    Post([](TMixer& mixer) {
-        mixer.LookAfterUnclosedEquipment();
-        mixer.LookAfterJournals();
-    });
+    Post(command::LookAfterEarlierRuns{});
 }
 
 void TForm1::FormResize()
@@ -215,7 +204,7 @@ void TForm1::FormClose()
     closed_ = true;
     RememberSetup();
     On(told::StatusText{"Closing the mixer"});
-    session_.PostUrgent([](TMixer& mixer) { mixer.Close(); });
+    Post(command::Close{});
     // The mixer's own waits end within about 12 s; the window never outstays 15.
     QTimer::singleShot(ShutdownLimit, this, [this] {
         if (shutdownOver_) return;

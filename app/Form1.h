@@ -6,7 +6,7 @@
 #include "app/RememberedSetup.h"
 #include "app/Schematic.h"
 #include "common/DateTime.h"
-#include "mixer/Mixer.h"
+#include "mixer/MixerCommands.h"
 #include "mixer/MixerView.h"
 #include "records/ColumnInfo.h"
 #include "records/RecordGrid.h"
@@ -114,7 +114,7 @@ public:
 
     // ---- The mixer
     // A command for the mixer's thread, run between its ticks.
-    void Post(TMixer::Command command);
+    void Post(MixerCommand command);
     // A stop by signal: an open box closes unanswered and the window closes
     // as by its close button; during the shut-down the signal is only noted.
     void StopBySignal(int signalNumber);

@@ -1,35 +1,33 @@
 #include "app/Form1.h"
 
-#include "session/MixerSession.h"
-
 namespace gasmixer {
 
 // A mode button pressed by the operator ends a running program.
 void TForm1::ButtonStopClick()
 {
-    session_.PostUrgent([](TMixer& mixer) { mixer.ButtonStopClick(); });
+    Post(command::Stop{});
 }
 
 void TForm1::ButtonFlushClick()
 {
-    Post([](TMixer& mixer) { mixer.ButtonFlushClick(); });
+    Post(command::Flush{});
 }
 
 void TForm1::ButtonBypassClick()
 {
-    Post([](TMixer& mixer) { mixer.ButtonBypassClick(); });
+    Post(command::Bypass{});
 }
 
 // "Apply Mixture": the mixer plans the fields' mixture itself and adopts it.
 void TForm1::ButtonDilutionClick()
 {
-    Post([request = FieldsRequest()](TMixer& mixer) { mixer.ButtonDilutionClick(request); });
+    Post(command::Apply{FieldsRequest()});
     RememberSetup();
 }
 
 void TForm1::ButtonAddToCounterClick()
 {
-    Post([](TMixer& mixer) { mixer.ButtonAddToCounterClick(); });
+    Post(command::AddHours{});
 }
 
 }  // namespace gasmixer

@@ -2,6 +2,7 @@
 
 #include "app/ListBox.h"
 #include "common/ScopedFlag.h"
+#include "mixer/FakePort.h"
 #include "controls/RtFloatEdit.h"
 #include "controls/RtIntegerEdit.h"
 #include "controls/RtNumericUpDn.h"
@@ -58,7 +59,7 @@ void TForm1::RtNumericUpDn1ValueChanged(QObject*)
     const double value = RtNumericUpDn1->Value();
     const double minimum = RtNumericUpDn1->MinValue();
     const double maximum = RtNumericUpDn1->MaxValue();
-    Post([value, minimum, maximum](TMixer& mixer) { mixer.SetGasBLimit(value, minimum, maximum); });
+    Post(command::SetGasBLimit{value, minimum, maximum});
     Calculate();
 }
 
@@ -88,7 +89,7 @@ void TForm1::Calculate()
         ShowPlanUncertainty(input, plan);
     }
     // The table marks every plan shown; saves carry the text on show.
-    Post([planText = Memo4->toPlainText().toStdString()](TMixer& mixer) { mixer.PreviewShown(planText); });
+    Post(command::PreviewShown{Memo4->toPlainText().toStdString()});
 }
 
 void TForm1::On(const told::PlanAdopted& news)

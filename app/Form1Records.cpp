@@ -94,10 +94,10 @@ void TForm1::On(const told::UncleanEndFound& news)
                                  news.Equipment.RelayPort + " and " + news.Equipment.MfcPort + " now?";
     switch (services_.dialogs.Question(question, "Mixer not closed")) {
     case OperatorDialogs::Answer::Yes:
-        Post([equipment = news.Equipment](TMixer& mixer) { mixer.MakeEquipmentSafe(equipment); });
+        Post(command::MakeEquipmentSafe{news.Equipment});
         return;
     case OperatorDialogs::Answer::No:
-        Post([equipment = news.Equipment](TMixer& mixer) { mixer.ForgetUnclosedEquipment(equipment); });
+        Post(command::ForgetUnclosedEquipment{news.Equipment});
         return;
     case OperatorDialogs::Answer::Unanswered: return;  // asked again at the next start
     }
@@ -115,7 +115,7 @@ void TForm1::On(const told::AutosaveShown& news) { Label17->setText(QString::fro
 
 void TForm1::Save(const std::string& Path)
 {
-    Post([Path](TMixer& mixer) { mixer.Save(Path); });
+    Post(command::Save{Path});
 }
 
 std::optional<std::string> TForm1::ChooseNewTableFile(const std::string& proposedName)
@@ -146,7 +146,7 @@ void TForm1::On(const told::UnsavedRunFound& news)
     switch (services_.dialogs.Question(question, "Unsaved run")) {
     case OperatorDialogs::Answer::Yes: break;
     case OperatorDialogs::Answer::No:
-        Post([journal = news.Run.JournalPath](TMixer& mixer) { mixer.DeclineRun(journal); });
+        Post(command::DeclineRun{news.Run.JournalPath});
         return;
     case OperatorDialogs::Answer::Unanswered: return;  // offered again at the next start
     }
@@ -154,7 +154,7 @@ void TForm1::On(const told::UnsavedRunFound& news)
     std::replace(name.begin(), name.end(), ':', '_');
     // A cancelled dialog decides nothing: the next start asks again.
     if (const auto chosen = ChooseNewTableFile(name)) {
-        Post([journal = news.Run.JournalPath, path = *chosen](TMixer& mixer) { mixer.RecoverRun(journal, path); });
+        Post(command::RecoverRun{news.Run.JournalPath, *chosen});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "mixer/FakePort.h"
 
 #include "app/ListBox.h"
 #include "controls/RtFloatEdit.h"

@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "mixer/FakePort.h"
 
 #include "app/ListBox.h"
 #include "app/PageControl.h"
@@ -60,9 +61,7 @@ void TForm1::ListBoxPortMFCClick() { ButtonSetupValidateClick(); }
 // runs; a running mixer keeps its own. The answers check the boxes.
 void TForm1::ButtonSetupValidateClick()
 {
-    Post([relay = SelectedPort(ListBoxPortSolenoid), mfc = SelectedPort(ListBoxPortMFC)](TMixer& mixer) {
-        mixer.ValidatePorts(relay, mfc);
-    });
+    Post(command::ValidatePorts{SelectedPort(ListBoxPortSolenoid), SelectedPort(ListBoxPortMFC)});
     if (BothPortsFake()) {
         ListBoxSetupGas1->SetItemIndex(0);  // "O2"
         ListBoxSetupGas1Click();
@@ -104,9 +103,7 @@ void TForm1::ChooseGas(int address, TListBox* list, const char* fakeGas, bool fa
         CheckContinue();
         return;
     }
-    Post([address, fake, gas = fake ? std::string(fakeGas) : list->SelectedText()](TMixer& mixer) {
-        mixer.ChooseGas(address, gas, fake);
-    });
+    Post(command::ChooseGas{address, fake ? std::string(fakeGas) : list->SelectedText(), fake});
     CheckContinue();
 }
 
@@ -175,7 +172,7 @@ void TForm1::PageControl1Change()
         CheckBoxGasesSelected->setChecked(false);
         ListBoxSetupGas1->SetItemIndex(-1);
         ListBoxSetupGas2->SetItemIndex(-1);
-        Post([](TMixer& mixer) { mixer.ForgetGases(); });
+        Post(command::ForgetGases{});
         services_.dialogs.Information("Gas selections removed");
     }
     if (page == TabSheet1) RtIntegerEditH2OTempValueChanged();

@@ -14,7 +14,7 @@ namespace gasmixer {
 void TForm1::RtIntegerEditH2OTempValueChanged()
 {
     const bool forEdit = readingWater_;
-    Post([forEdit](TMixer& mixer) { mixer.ReadWaterTemperature(forEdit); });
+    Post(command::ReadWater{forEdit});
 }
 
 void TForm1::On(const told::WaterTemperatureRead& news)

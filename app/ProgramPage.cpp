@@ -230,10 +230,7 @@ void TProgramPage::ButtonProgramStartClick()
 {
     std::optional<MixtureProgram> program = Program();
     if (!program) return;
-    form_.Post([program = std::move(*program)](TMixer& mixer) {
-        const std::vector<StepProblem> problems = mixer.Runner().Start(program);
-        if (!problems.empty()) mixer.View().Tell(told::ProgramRefused{problems});
-    });
+    form_.Post(command::StartProgram{std::move(*program)});
 }
 
 void TProgramPage::ShowRefusal(const std::vector<StepProblem>& problems)
@@ -248,7 +245,7 @@ void TProgramPage::ShowRefusal(const std::vector<StepProblem>& problems)
 
 void TProgramPage::ButtonProgramStopClick()
 {
-    form_.Post([](TMixer& mixer) { mixer.Runner().Stop(); });
+    form_.Post(command::StopProgram{});
 }
 
 void TProgramPage::ButtonProgramAddStepClick()

@@ -9,6 +9,7 @@
 #include "gasdata/MolarMasses.h"
 #include "mixer/FakePort.h"
 #include "mixer/MixerAlarms.h"
+#include "mixer/MixerCommands.h"
 #include "mixer/GasBLimit.h"
 #include "mixer/MixerState.h"
 #include "mixer/MixerView.h"
@@ -66,14 +67,6 @@ struct MixerServices {
     std::string journalFolder = DefaultJournalFolder();
 };
 
-// A mixture as the operator asks for it: gas A and water in ppm, and the gas
-// B limit when it changes with the mixture.
-struct MixtureRequest {
-    int GasAPpm = 0;
-    int H2OPpm = 0;
-    std::optional<double> GasBLimit;
-};
-
 // The mixer: the run's state, the operator's operations, the control tick,
 // the wetting worker and the set-up's exchanges. The run state is the one
 // its snapshot shows, kept here as the mixer's own. Everything here but Post
@@ -89,11 +82,14 @@ public:
     TMixer& operator=(const TMixer&) = delete;
 
     // ---- Commands from other threads
+    // Any thread: queued, and run between ticks. A Stop or the close cuts
+    // the tick in hand short: it skips its remaining waits and exchanges.
+    void Post(MixerCommand command);
+    // A task of the mixer's host or of a front-end that answers from the
+    // mixer's state, queued with the commands.
     using Command = std::function<void(TMixer&)>;
-    // Any thread: queued, and run between ticks.
     void Post(Command command);
-    // A command that makes the mixer safe (a Stop, the close): the tick in
-    // hand skips its remaining waits and exchanges, so that it runs sooner.
+    // A task that makes the mixer safe: as an urgent command.
     void PostUrgent(Command command);
     // Called with every post, from the posting thread: the host wakes the
     // mixer's thread.
@@ -194,6 +190,9 @@ public:
 private:
     // Tests and benches make the states an operator cannot, by name.
     friend class MixerTestAccess;
+
+    // What a posted command does.
+    void Execute(const MixerCommand& command);
 
     // ---- Devices, as the tick and the operations use them; tests reach them
     // through MixerTestAccess

@@ -50,10 +50,9 @@ public:
     void Attach(MixerView& view);
     void Detach(MixerView& view);
 
-    // Any thread: a command run on the mixer's thread between ticks.
-    void Post(TMixer::Command command) { mixer_->Post(std::move(command)); }
-    // A command that makes the mixer safe: the tick in hand cuts short.
-    void PostUrgent(TMixer::Command command) { mixer_->PostUrgent(std::move(command)); }
+    // Any thread: a command run on the mixer's thread between ticks; a Stop
+    // or the close cuts the tick in hand short.
+    void Post(MixerCommand command) { mixer_->Post(std::move(command)); }
 
     // Any thread: the mixer as it last told its state.
     MixerSnapshot Snapshot() const;

@@ -332,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](TForm1& f) { QTest::mouseClick(f.ButtonBypass, Qt::LeftButton); },
                      "Program ended at step 1 of 4: a mode button was pressed."},
         Interference{"gases cleared on the Setup tab",
-                     [](TForm1& f) { f.Post([](TMixer& mixer) { mixer.ForgetGases(); }); },
+                     [](TForm1& f) { f.Post(command::ForgetGases{}); },
                      "Program ended at step 1 of 4: the gas selection was cleared."}));
 
 // The operator shortens the counter; the tick then stops the mixer.

@@ -56,7 +56,7 @@ sim::SimulatorOptions Unpaced()
 
 void Tell(MixerSession& session, const std::string& line)
 {
-    session.Post([line](TMixer& mixer) { mixer.View().Tell(told::DevFeedback{line}); });
+    session.Mixer().Post([line](TMixer& mixer) { mixer.View().Tell(told::DevFeedback{line}); });
 }
 
 class MixerSessionTest : public ::testing::Test {
@@ -89,7 +89,7 @@ TEST_F(MixerSessionTest, TheSnapshotIsWhatTheMixerToldLastReadFromAnyThread)
     MixerSession session(Services(), {.remote = MixerSession::RemoteOptions{}});
     EXPECT_EQ(session.Snapshot().CounterHours, 24.0) << "the new mixer's, before it tells anything";
     session.StartThread();
-    session.Post([](TMixer& mixer) { mixer.SetCounterHours(5.5); });
+    session.Post(command::Settings{.CounterHours = 5.5});
     // Each command is followed by the state it left.
     AskMixer(session.Mixer(), [](TMixer&) { return true; });
     EXPECT_EQ(session.Snapshot().CounterHours, 5.5);
