@@ -5,6 +5,7 @@
 #include "mixer/FakePort.h"
 #include "mixer/Mixer.h"
 #include "remote/RemoteAccess.h"
+#include "session/MixerSession.h"
 
 #include <QCoreApplication>
 #include <QTcpSocket>
@@ -34,15 +35,14 @@ struct Server {
     char* argv[1] = {name};
     QCoreApplication application{argc, argv};
     SystemClock clock;
-    TMixer* mixerOfRemote = nullptr;
-    RemoteAccess remote{TAccuracySettings{}, RemoteHost{[this]() -> TMixer& { return *mixerOfRemote; }}};
-    TMixer mixer{MixerServices{.clock = clock, .journalFolder = {}}, remote.View()};
+    MixerSession session{MixerServices{.clock = clock, .journalFolder = {}},
+                         {.remote = MixerSession::RemoteOptions{}}};
+    RemoteAccess& remote = *session.Remote();
     std::uint16_t port = 0;
 
     Server()
     {
-        mixerOfRemote = &mixer;
-        mixer.SetWake([this] { QMetaObject::invokeMethod(&application, [this] { mixer.RunPending(); }); });
+        TMixer& mixer = session.Mixer();
         mixer.ValidatePorts(FakePortName, FakePortName);
         mixer.ChooseGas(1, "O2");
         mixer.ChooseGas(2, "N2");

@@ -85,6 +85,8 @@ public:
     // Any thread: queued, and run between ticks. A Stop or the close cuts
     // the tick in hand short: it skips its remaining waits and exchanges.
     void Post(MixerCommand command);
+    // The same, and `reply` is called on the mixer's thread with what it left.
+    void Post(MixerCommand command, CommandReply reply);
     // A task of the mixer's host or of a front-end that answers from the
     // mixer's state, queued with the commands.
     using Command = std::function<void(TMixer&)>;
@@ -191,8 +193,10 @@ private:
     // Tests and benches make the states an operator cannot, by name.
     friend class MixerTestAccess;
 
-    // What a posted command does.
-    void Execute(const MixerCommand& command);
+    // What a posted command does; `answer` is filled when a reply waits.
+    void Execute(const MixerCommand& command, CommandResult* answer);
+    // The Debug tab's line for a command from another sender than the window.
+    void TellFrom(const std::string& from, const std::string& what);
 
     // ---- Devices, as the tick and the operations use them; tests reach them
     // through MixerTestAccess

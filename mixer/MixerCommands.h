@@ -1,13 +1,18 @@
 #pragma once
 
 #include "humidity/BubblerWater.h"
+#include "mixer/MixerSnapshot.h"
+#include "mixing/MixturePlanner.h"
 #include "mixing/PlanAim.h"
 #include "program/MixtureProgram.h"
+#include "program/ProgramPlanCheck.h"
 #include "records/EquipmentRecord.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace gasmixer {
 
@@ -21,15 +26,25 @@ struct MixtureRequest {
 
 // What a front-end asks of the mixer: the operator's buttons, the set-up's
 // choices, the fields a run reads and the answers to the mixer's questions.
-// Each is posted, and runs on the mixer's thread between ticks.
+// Each is posted, and runs on the mixer's thread between ticks. `From` names
+// a sender other than the window ("Remote 127.0.0.1"): the Debug tab gets a
+// line saying who sent what.
 namespace command {
 
-struct Stop {};
-struct Flush {};
-struct Bypass {};
-// "Apply Mixture"
+struct Stop {
+    std::string From{};
+};
+struct Flush {
+    std::string From{};
+};
+struct Bypass {
+    std::string From{};
+};
+// "Apply Mixture". One from another sender is dropped without a plan, and
+// the window's fields show what it applied, as for a program's step.
 struct Apply {
     MixtureRequest Request;
+    std::string From{};
 };
 // "Add to counter": the automatic stop moves by the counter's hours.
 struct AddHours {};
@@ -83,11 +98,14 @@ struct RecoverRun {
 struct DeclineRun {
     std::string JournalPath;
 };
-// A refusal is told as told::ProgramRefused.
+// A refusal is told as told::ProgramRefused, or answered when a reply waits.
 struct StartProgram {
     MixtureProgram Program;
+    std::string From{};
 };
-struct StopProgram {};
+struct StopProgram {
+    std::string From{};
+};
 struct Close {};
 
 }  // namespace command
@@ -98,6 +116,21 @@ using MixerCommand =
                  command::ForgetGases, command::ReadWater, command::LookAfterEarlierRuns, command::MakeEquipmentSafe,
                  command::ForgetUnclosedEquipment, command::Save, command::RecoverRun, command::DeclineRun,
                  command::StartProgram, command::StopProgram, command::Close>;
+
+// What a command left, for a sender that waits for its answer.
+struct CommandResult {
+    MixerSnapshot After;
+    // Apply from another sender: what it was planned with; nothing was
+    // applied when the plan is not defined.
+    std::optional<PlanInput> Input;
+    PlanResult Plan;
+    // StartProgram: why it did not start, or the program's line once it did.
+    std::vector<StepProblem> Refusal;
+    std::string ProgramStatus;
+    // The command failed with this; its answer says so.
+    std::optional<std::string> Failure;
+};
+using CommandReply = std::function<void(const CommandResult&)>;
 
 // The commands that make the mixer safe: the tick in hand cuts its waits short.
 inline bool IsUrgent(const MixerCommand& command)

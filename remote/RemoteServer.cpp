@@ -272,7 +272,7 @@ void RemoteServer::Control(const QHttpServerRequest& request, Exchange& exchange
         const ModeRequest wanted = std::get<ModeRequest>(mode);
         if (wanted != ModeRequest::Stop)
             if (const auto refusal = model_.OperationRefusal()) return refuse({409, *refusal});
-        return PostForReply(exchange, ModeCommand(wanted, client), wanted == ModeRequest::Stop);
+        return PostForReply(exchange, ModeCommand(wanted, client));
     }
     if (path == "/api/v1/mixture") {
         const auto mixture = ParseMixtureBody(body);
@@ -283,7 +283,7 @@ void RemoteServer::Control(const QHttpServerRequest& request, Exchange& exchange
         if (wanted.GasBLimit && (*wanted.GasBLimit < mixer.GasBLimitMin || *wanted.GasBLimit > mixer.GasBLimitMax))
             return refuse({422, "b_limit: must be from " + std::to_string(mixer.GasBLimitMin) + " to " +
                                     std::to_string(mixer.GasBLimitMax) + " g/min"});
-        return PostForReply(exchange, ApplyMixtureCommand(wanted, client, model_.Accuracy()), false);
+        return PostForReply(exchange, ApplyMixtureCommand(wanted, client, model_.Accuracy()));
     }
     if (path == "/api/v1/program") {
         const ParsedProgram parsed = ParseProgram(body);
@@ -295,30 +295,28 @@ void RemoteServer::Control(const QHttpServerRequest& request, Exchange& exchange
     if (path == "/api/v1/program/start") {
         if (!program_) return refuse({409, "No program: PUT one to /api/v1/program first"});
         if (const auto refusal = model_.OperationRefusal()) return refuse({409, *refusal});
-        return PostForReply(exchange, ProgramStartCommand(*program_, client), false);
+        return PostForReply(exchange, ProgramStartCommand(*program_, client));
     }
-    PostForReply(exchange, ProgramStopCommand(client), false);
+    PostForReply(exchange, ProgramStopCommand(client));
 }
 
-void RemoteServer::PostForReply(Exchange& exchange, RemoteCommand command, bool urgent)
+void RemoteServer::PostForReply(Exchange& exchange, RemoteCommand command)
 {
     const std::uint64_t id = ++nextReply_;
     QTcpSocket* socket = exchange.Responder.socket();
     // A client gone before its answer leaves nothing waiting.
     QMetaObject::Connection gone = connect(socket, &QObject::destroyed, this, [this, id] { waiting_.erase(id); });
     waiting_.emplace(id, Waiting{std::move(exchange), gone});
-    TMixer::Command run = [replies = replies_, id, command = std::move(command)](TMixer& mixer) {
-        CommandOutcome outcome;
-        try {
-            outcome = command(mixer);
-        } catch (const std::exception& e) {
-            outcome = {500, ErrorJson(e.what())};
-        }
-        replies->Send(id, std::move(outcome));
-    };
-    TMixer& mixer = host_.mixer();
-    if (urgent) mixer.PostUrgent(std::move(run));
-    else mixer.Post(std::move(run));
+    host_.post(std::move(command.Command),
+                       [replies = replies_, id, answer = std::move(command.Answer)](const CommandResult& result) {
+                           CommandOutcome outcome;
+                           try {
+                               outcome = result.Failure ? FailureOutcome(*result.Failure) : answer(result);
+                           } catch (const std::exception& e) {
+                               outcome = FailureOutcome(e.what());
+                           }
+                           replies->Send(id, std::move(outcome));
+                       });
 }
 
 void RemoteServer::Answer(std::uint64_t id, const CommandOutcome& outcome)

@@ -22,10 +22,10 @@
 namespace gasmixer {
 
 // How the server reaches the mixer, which may be made after the server: it
-// posts its commands there, a Stop urgent. The clock and the limits are the
-// connections' own.
+// posts its commands there, each with the reply that answers its client.
+// The clock and the limits are the connections' own.
 struct RemoteHost {
-    std::function<TMixer&()> mixer;
+    std::function<void(MixerCommand, CommandReply)> post;
     const MonotonicClock& clock = SystemMonotonicClock::Instance();
     ConnectionLimits limits{};
 };
@@ -64,7 +64,7 @@ private:
     void Control(const QHttpServerRequest& request, Exchange& exchange, const std::string& path);
     void Send(Exchange& exchange, const HttpResponse& response);
     // Runs `command` on the mixer's thread; its outcome is the reply.
-    void PostForReply(Exchange& exchange, RemoteCommand command, bool urgent);
+    void PostForReply(Exchange& exchange, RemoteCommand command);
     void Answer(std::uint64_t id, const CommandOutcome& outcome);
 
     RemoteModel& model_;

@@ -12,7 +12,7 @@ MixerSession::MixerSession(MixerServices services, Options options)
     if (options.remote)
         remote_ = std::make_unique<RemoteAccess>(
             std::move(options.remote->accuracy),
-            RemoteHost{[this]() -> TMixer& { return *mixer_; },
+            RemoteHost{[this](MixerCommand command, CommandReply reply) { Post(std::move(command), std::move(reply)); },
                        options.remote->clock ? *options.remote->clock : services.monotonic, options.remote->limits});
     mixer_ = std::make_unique<TMixer>(std::move(services), static_cast<MixerView&>(*this));
     snapshot_ = mixer_->Snapshot();

@@ -53,6 +53,8 @@ public:
     // Any thread: a command run on the mixer's thread between ticks; a Stop
     // or the close cuts the tick in hand short.
     void Post(MixerCommand command) { mixer_->Post(std::move(command)); }
+    // The same, and `reply` is called on the mixer's thread with what it left.
+    void Post(MixerCommand command, CommandReply reply) { mixer_->Post(std::move(command), std::move(reply)); }
 
     // Any thread: the mixer as it last told its state.
     MixerSnapshot Snapshot() const;

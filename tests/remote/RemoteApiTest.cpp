@@ -189,11 +189,14 @@ TEST_F(RemoteApiTest, WhatTheWindowWouldRefuseIsRefusedWithItsReason)
 // The server refuses what it can see first; the planner has the last word.
 TEST_F(RemoteApiTest, AMixtureWithoutPlanIsRefusedInThePlannersWordsAndNothingApplied)
 {
-    const CommandOutcome outcome = ApplyMixtureCommand({2000, 0, {}}, "127.0.0.1", {})(mixer);
-    EXPECT_EQ(outcome.Status, 422);
-    const QJsonObject answer = QJsonDocument::fromJson(outcome.Json).object();
+    const RemoteCommand command = ApplyMixtureCommand({2000, 0, {}}, "127.0.0.1", {});
+    std::optional<CommandOutcome> outcome;
+    session.Post(command.Command, [&](const CommandResult& result) { outcome = command.Answer(result); });
+    ASSERT_TRUE(outcome) << "without a thread of its own the mixer runs it at once";
+    EXPECT_EQ(outcome->Status, 422);
+    const QJsonObject answer = QJsonDocument::fromJson(outcome->Json).object();
     ASSERT_FALSE(answer["lines"].toArray().isEmpty());
-    EXPECT_TRUE(answer["lines"].toArray()[0].toString().startsWith("No mixing plan")) << outcome.Json.constData();
+    EXPECT_TRUE(answer["lines"].toArray()[0].toString().startsWith("No mixing plan")) << outcome->Json.constData();
     EXPECT_NE(mixer.Snapshot().Mode, TMixerState::Dilution);
     EXPECT_TRUE(debug.Lines().empty());
 }
