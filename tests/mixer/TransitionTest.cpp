@@ -22,6 +22,14 @@ MixtureProgram Program(const char* text)
     return parsed.Program.value_or(MixtureProgram{});
 }
 
+// Started on the mixer with these steps below the header line.
+ProgramRunner& StartProgram(TMixer& mixer, const std::string& steps)
+{
+    ProgramRunner& runner = mixer.Runner();
+    EXPECT_TRUE(runner.Start(Program(("step;a_ppm;h2o_ppm;b_limit;minutes\n" + steps).c_str())).empty());
+    return runner;
+}
+
 bool Told(const std::vector<std::string>& lines, const std::string& line)
 {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -55,12 +63,9 @@ TEST_F(InProcessRunTest, EveryModeChangeIsToldWithItsCause)
 TEST_F(InProcessRunTest, AProgramsStepsAreItsOwnAndAnOperatorsPressEndsIt)
 {
     Ready("O2", "N2");
-    ProgramRunner& runner = mixer.Runner();
-    ASSERT_TRUE(runner.Start(Program("step;a_ppm;h2o_ppm;b_limit;minutes\n"
-                                     "mixture;10000;0;;1\n"
-                                     "bypass;;;;1\n"
-                                     "stop;;;;0\n"))
-                    .empty());
+    ProgramRunner& runner = StartProgram(mixer, "mixture;10000;0;;1\n"
+                                                "bypass;;;;1\n"
+                                                "stop;;;;0\n");
     RunFor(61);
     runner.Poll();
     ASSERT_TRUE(runner.Running());
@@ -75,10 +80,7 @@ TEST_F(InProcessRunTest, AProgramsStepsAreItsOwnAndAnOperatorsPressEndsIt)
 TEST_F(InProcessRunTest, TheAutomaticStopEndsAProgramButAddedHoursDoNot)
 {
     Ready("O2", "N2");
-    ProgramRunner& runner = mixer.Runner();
-    ASSERT_TRUE(runner.Start(Program("step;a_ppm;h2o_ppm;b_limit;minutes\n"
-                                     "mixture;10000;0;;10\n"))
-                    .empty());
+    ProgramRunner& runner = StartProgram(mixer, "mixture;10000;0;;10\n");
     mixer.SetCounterHours(0.01);  // 36 s
     mixer.ButtonAddToCounterClick();
     RunFor(30);
@@ -94,10 +96,7 @@ TEST_F(InProcessRunTest, TheAutomaticStopEndsAProgramButAddedHoursDoNot)
 TEST_F(InProcessRunTest, ALostLineEndsAProgramWithItsOwnReason)
 {
     Ready("O2", "N2");
-    ProgramRunner& runner = mixer.Runner();
-    ASSERT_TRUE(runner.Start(Program("step;a_ppm;h2o_ppm;b_limit;minutes\n"
-                                     "mixture;10000;0;;10\n"))
-                    .empty());
+    ProgramRunner& runner = StartProgram(mixer, "mixture;10000;0;;10\n");
     mixer.SetLineLostStop(5);
     for (int address : {1, 2}) host.Mfc(address).SetFault({sim::FaultKind::Silent});
     RunFor(10);
