@@ -108,32 +108,41 @@ RemoteModel::TableRow& RemoteModel::RowAt(int row)
     return rows_[index];
 }
 
+QJsonObject RemoteModel::RowJson(int row, const TableRow& content)
+{
+    if (std::holds_alternative<std::monostate>(content)) return {};
+    QJsonObject object{{"row", row}};
+    if (const auto* cells = std::get_if<std::vector<std::string>>(&content)) {
+        for (const RColInfo& column : DefaultColumnInfo()) {
+            const auto at = static_cast<std::size_t>(column.ColID);
+            object.insert(Text(column.Caption), at < cells->size() && !(*cells)[at].empty()
+                                                    ? QJsonValue(Text((*cells)[at]))
+                                                    : QJsonValue(QJsonValue::Null));
+        }
+        return object;
+    }
+    const RecordRow& record = std::get<RecordRow>(content);
+    const TColumnInfo& columns = DefaultColumnInfo();
+    for (int field = 0; field < RecordFieldCount; ++field) {
+        const QString caption = Text(columns[static_cast<std::size_t>(field)].Caption);
+        if (field == FieldTime) object.insert(caption, IsoTime(record.Time()));
+        else if (field == FieldMode) object.insert(caption, Text(record.Mode));
+        else if (field == FieldMethod) object.insert(caption, Text(record.Method));
+        else object.insert(caption, OrNull(record.Values[static_cast<std::size_t>(field)]));
+    }
+    return object;
+}
+
 void RemoteModel::On(const told::GridRowWritten& news)
 {
-    if (news.Row < 1 || RowAt(news.Row).Stored) return;
-    // A mark of the table, not a stored row: its cells as they read.
-    QJsonObject object{{"row", news.Row}};
-    for (const RColInfo& column : DefaultColumnInfo()) {
-        const auto at = static_cast<std::size_t>(column.ColID);
-        object.insert(Text(column.Caption), at < news.Cells.size() && !news.Cells[at].empty() ? QJsonValue(Text(news.Cells[at]))
-                                                                                     : QJsonValue(QJsonValue::Null));
-    }
-    RowAt(news.Row).Json = object;
+    if (news.Row < 1 || std::holds_alternative<RecordRow>(RowAt(news.Row))) return;
+    RowAt(news.Row) = news.Cells;
 }
 
 void RemoteModel::On(const told::RowStored& news)
 {
     if (news.Row < 1) return;
-    QJsonObject object{{"row", news.Row}};
-    const TColumnInfo& columns = DefaultColumnInfo();
-    for (int field = 0; field < RecordFieldCount; ++field) {
-        const QString caption = Text(columns[static_cast<std::size_t>(field)].Caption);
-        if (field == FieldTime) object.insert(caption, IsoTime(news.Record.Time()));
-        else if (field == FieldMode) object.insert(caption, Text(news.Record.Mode));
-        else if (field == FieldMethod) object.insert(caption, Text(news.Record.Method));
-        else object.insert(caption, OrNull(news.Record.Values[static_cast<std::size_t>(field)]));
-    }
-    RowAt(news.Row) = {object, true};
+    RowAt(news.Row) = news.Record;
     ++rowsStored_;
     lastRow_ = news.Record;
     lastUncertainty_ = ProducedUncertaintyOf(snapshot_, news.Record, accuracy_);
@@ -261,7 +270,7 @@ QJsonObject RemoteModel::RowsAfter(int after, int limit) const
     QJsonArray rows;
     int next = std::max(after, 0);
     for (auto index = static_cast<std::size_t>(next); index < rows_.size() && rows.size() < limit; ++index) {
-        rows.append(rows_[index].Json);
+        rows.append(RowJson(static_cast<int>(index) + 1, rows_[index]));
         next = static_cast<int>(index) + 1;
     }
     return {{"rows", rows}, {"next", next}};

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace gasmixer {
@@ -63,10 +64,10 @@ public:
 
 private:
     void Tell(const char* type, QJsonObject data);
-    struct TableRow {
-        QJsonObject Json;     // named by the columns
-        bool Stored = false;  // a stored row, not a mark of the table
-    };
+    // A row of the table as it came: not yet told, a mark of the table (its
+    // cells as they read), or a stored row. Its JSON is made when asked for.
+    using TableRow = std::variant<std::monostate, std::vector<std::string>, RecordRow>;
+    static QJsonObject RowJson(int row, const TableRow& content);
     // The table's row `row` (from 1), made when new.
     TableRow& RowAt(int row);
     QJsonObject Equipment() const;
