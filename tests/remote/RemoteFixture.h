@@ -6,13 +6,13 @@
 #include "session/MixerSession.h"
 #include "sim/SimulatorHost.h"
 #include "tests/remote/HttpClient.h"
+#include "tests/support/LockedLines.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,20 +21,11 @@ namespace gasmixer::test {
 // The Debug tab's lines, told from the mixer's thread.
 class DebugLines final : public MixerEventHandler<DebugLines> {
 public:
-    void On(const told::DevFeedback& news)
-    {
-        const std::lock_guard lock(mutex_);
-        lines_.push_back(news.Line);
-    }
-    std::vector<std::string> Lines() const
-    {
-        const std::lock_guard lock(mutex_);
-        return lines_;
-    }
+    void On(const told::DevFeedback& news) { lines_.Add(news.Line); }
+    std::vector<std::string> Lines() const { return lines_.Lines(); }
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
+    LockedLines lines_;
 };
 
 // A mixer on its own thread on the in-process simulator, its remote access

@@ -7,44 +7,26 @@
 #include "session/MixerSession.h"
 #include "sim/SimulatorHost.h"
 #include "tests/support/AskMixer.h"
+#include "tests/support/LockedLines.h"
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace gasmixer::test {
 namespace {
 
-// Notes, under a lock, which view was told what.
-class Log {
-public:
-    void Add(std::string line)
-    {
-        const std::lock_guard lock(mutex_);
-        lines_.push_back(std::move(line));
-    }
-    std::vector<std::string> Lines() const
-    {
-        const std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
-
+// Notes in the shared log which view was told what.
 class NamedView final : public MixerEventHandler<NamedView> {
 public:
-    NamedView(std::string name, Log& log) : name_(std::move(name)), log_(log) {}
+    NamedView(std::string name, LockedLines& log) : name_(std::move(name)), log_(log) {}
     void On(const told::DevFeedback& news) { log_.Add(name_ + ": " + news.Line); }
     void On(const told::Closed&) { log_.Add(name_ + ": closed"); }
 
 private:
     std::string name_;
-    Log& log_;
+    LockedLines& log_;
 };
 
 sim::SimulatorOptions Unpaced()
@@ -62,7 +44,7 @@ void Tell(MixerSession& session, const std::string& line)
 class MixerSessionTest : public ::testing::Test {
 protected:
     SystemClock clock;
-    Log log;
+    LockedLines log;
     NamedView first{"first", log};
     NamedView second{"second", log};
     // No journal: the test keeps nothing on disk.
