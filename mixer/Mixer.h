@@ -87,8 +87,8 @@ public:
     void Post(MixerCommand command);
     // The same, and `reply` is called on the mixer's thread with what it left.
     void Post(MixerCommand command, CommandReply reply);
-    // A task of the mixer's host or of a front-end that answers from the
-    // mixer's state, queued with the commands.
+    // A task of whoever hosts the mixer (its thread, gasmixer-run's
+    // shut-down) or of a test, queued with the commands.
     using Command = std::function<void(TMixer&)>;
     void Post(Command command);
     // A task that makes the mixer safe: as an urgent command.
