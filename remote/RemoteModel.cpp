@@ -71,7 +71,7 @@ std::optional<std::string> RemoteModel::OperationRefusal() const
     return std::nullopt;
 }
 
-void RemoteModel::Tell(const char* type, QJsonObject data)
+void RemoteModel::Publish(const char* type, QJsonObject data)
 {
     data.insert("seq", static_cast<qint64>(++seq_));
     if (listener_) listener_({seq_, type, std::move(data)});
@@ -82,12 +82,12 @@ void RemoteModel::On(const told::StateChanged& news)
     const MixerSnapshot before = std::exchange(snapshot_, news.Snapshot);
     if (news.Snapshot.TickCount != before.TickCount) ticks_.Observe(news.Snapshot.LastTickSeconds);
     if (news.Snapshot.Mode != before.Mode)
-        Tell("mode", {{"mode", Text(std::string(MixerStateName(news.Snapshot.Mode)))},
+        Publish("mode", {{"mode", Text(std::string(MixerStateName(news.Snapshot.Mode)))},
                       {"method", Text(news.Snapshot.MixingMethod)}});
     if (news.Snapshot.RelayPort != before.RelayPort || news.Snapshot.MfcPort != before.MfcPort ||
         news.Snapshot.GasA != before.GasA || news.Snapshot.GasB != before.GasB || news.Snapshot.RelayBoardOK != before.RelayBoardOK ||
         news.Snapshot.MFCOK != before.MFCOK)
-        Tell("setup", Equipment());
+        Publish("setup", Equipment());
 }
 
 void RemoteModel::On(const told::PlanAdopted& news)
@@ -98,7 +98,7 @@ void RemoteModel::On(const told::PlanAdopted& news)
         requestedA_ = news.GasAPpm;
         requestedH2O_ = news.H2OPpm;
     }
-    Tell("plan", Plan());
+    Publish("plan", Plan());
 }
 
 RemoteModel::TableRow& RemoteModel::RowAt(int row)
@@ -148,18 +148,18 @@ void RemoteModel::On(const told::RowStored& news)
     lastUncertainty_ = ProducedUncertaintyOf(snapshot_, news.Record, accuracy_);
     QJsonObject event = Produced();
     event.insert("row", news.Row);
-    Tell("row", event);
+    Publish("row", event);
 }
 
 void RemoteModel::On(const told::DeliveryAlarmChanged& news)
 {
-    Tell("alarm", {{"kind", AlarmKindLabel(AlarmKind::DeliveryShort)}, {"line", Text(news.Alarm.Line)},
+    Publish("alarm", {{"kind", AlarmKindLabel(AlarmKind::DeliveryShort)}, {"line", Text(news.Alarm.Line)},
                    {"standing", news.Alarm.Short}, {"time", IsoTime(news.Alarm.Time)}});
 }
 
 void RemoteModel::On(const told::MixerAlarmChanged& news)
 {
-    Tell("alarm", {{"kind", AlarmKindLabel(news.Alarm.Kind)}, {"line", Text(news.Alarm.Line)}, {"standing", news.Alarm.Standing},
+    Publish("alarm", {{"kind", AlarmKindLabel(news.Alarm.Kind)}, {"line", Text(news.Alarm.Line)}, {"standing", news.Alarm.Standing},
                    {"time", IsoTime(news.Alarm.Time)}});
 }
 
@@ -169,13 +169,13 @@ void RemoteModel::On(const told::ProgramStatusChanged& news)
 {
     if (news.Status.Running && !program_.Running) programEnd_.clear();
     program_ = news.Status;
-    Tell("program", Program());
+    Publish("program", Program());
 }
 
 void RemoteModel::On(const told::ProgramEnded& news)
 {
     programEnd_ = news.Line;
-    Tell("program", Program());
+    Publish("program", Program());
 }
 
 std::vector<std::string> RemoteModel::StandingAlarms() const

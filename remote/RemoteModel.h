@@ -63,7 +63,8 @@ public:
     void On(const told::ProgramEnded& news);
 
 private:
-    void Tell(const char* type, QJsonObject data);
+    // An event for the streams: its type and data.
+    void Publish(const char* type, QJsonObject data);
     // A row of the table as it came: not yet told, a mark of the table (its
     // cells as they read), or a stored row. Its JSON is made when asked for.
     using TableRow = std::variant<std::monostate, std::vector<std::string>, RecordRow>;
